@@ -1,0 +1,29 @@
+#pragma once
+
+namespace zorpcot {
+
+// A local calendar date and time of day, as the wall clock shows it.
+struct LocalTime {
+  int year = 0;
+  int month = 0;   // 1..12
+  int day = 0;     // 1..31
+  int hour = 0;    // 0..23
+  int minute = 0;  // 0..59
+  int second = 0;  // 0..59
+  int millisecond = 0;
+};
+
+// The local clock. Read anew at each call; never fails.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime now() const = 0;
+};
+
+// The operating system's local clock.
+class SystemClock final : public Clock {
+ public:
+  LocalTime now() const override;
+};
+
+}  // namespace zorpcot

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zorpcot {
+
+// The directory separator of this platform, in every rule that appends or looks for one.
+inline constexpr char kDirectorySeparator = '/';
+
+// True when a regular file exists under this name; directories and other kinds count as absent.
+bool is_regular_file(const std::string& path);
+
+// Deletes the file. Returns 0 on success, else the operating system's error code.
+int delete_file(const std::string& path);
+
+// An open file, closed when destroyed. An invalid file ignores every operation.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens an existing file for reading and writing, shared with other processes; invalid on failure.
+  static File open_existing(const std::string& path);
+  // Creates the file empty (replacing any file of that name), held without sharing; invalid on failure.
+  static File create(const std::string& path);
+  // Opens the file for reading only; invalid on failure.
+  static File open_read(const std::string& path);
+
+  bool valid() const { return fd_ >= 0; }
+  // Appends the bytes at the end of the file; false when any of them could not be written.
+  bool append(std::string_view bytes);
+  // Reads up to size bytes at the current position; returns the count read, 0 at end or on error.
+  std::size_t read(char* buffer, std::size_t size);
+  // Reads up to size bytes at the given offset without moving; 0 at end or on error.
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size);
+  // The file's size in bytes, 0 when unknown.
+  std::uint64_t size() const;
+  void close();
+
+ private:
+  explicit File(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// The whole file, or "" when it cannot be read.
+std::string read_whole_file(const std::string& path);
+
+// The directory of the running executable, with a trailing separator, or "" when unknown.
+std::string executable_directory();
+
+}  // namespace zorpcot

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace zorpcot {
+
+class Environment;
+
+// The three notice kinds: plain, exclamation, stop.
+enum class NoticeKind { information, warning, stop };
+
+// Blocking one-button message boxes for the person at the screen. Title and
+// text are Windows-1252 bytes; CR LF inside the text starts a new line.
+// Showing a notice cannot fail from the caller's point of view.
+class Notices {
+ public:
+  virtual ~Notices() = default;
+  virtual void show(NoticeKind kind, const std::string& title, const std::string& text) = 0;
+};
+
+// Notices written to standard error, one block each, not blocking.
+class ConsoleNotices final : public Notices {
+ public:
+  void show(NoticeKind kind, const std::string& title, const std::string& text) override;
+};
+
+// Notices appended to a file, one JSON object a line (UTF-8).
+class FileNotices final : public Notices {
+ public:
+  explicit FileNotices(std::string path);
+  void show(NoticeKind kind, const std::string& title, const std::string& text) override;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The notice kind chosen by ZORPCOT_NOTICES ("console", "file:PATH"; unset means console).
+std::unique_ptr<Notices> make_notices(const Environment& environment);
+
+// "information", "warning" or "stop".
+const char* notice_kind_name(NoticeKind kind);
+
+// The Windows-1252 text converted to UTF-8, for showing or logging.
+std::string windows1252_to_utf8(const std::string& text);
+
+}  // namespace zorpcot

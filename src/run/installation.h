@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zorpcot {
+
+class Environment;
+
+// The installation's constants, read once from the settings file.
+struct Installation {
+  std::string company_cuit;      // 11 digits
+  std::string origin_cuit;       // 11 digits, written into every shipment
+  std::string default_password;  // secret: never shown, logged or written
+  std::string test_host;         // "host" or "host:port"
+  std::string production_host;   // "host" or "host:port"
+  std::string ca_file;           // optional extra trust anchors (PEM)
+  std::string path;              // the file they were read from
+};
+
+// Why the settings could not be used: a notice text (CR LF between lines) and an error-file line.
+struct InstallationProblem {
+  std::string notice;
+  std::string error_line;
+};
+
+// The settings file to read: ZORPCOT_CONFIG, else zorpcot.conf beside the executable,
+// else the system-wide file; the candidates in that order.
+std::string installation_path(const Environment& environment, const std::string& executable_dir);
+
+// Reads and checks the settings file. A missing or unreadable file, or a CUIT that is not
+// 11 digits, gives the problem instead of the settings.
+struct InstallationLoad {
+  std::optional<Installation> installation;
+  InstallationProblem problem;
+};
+InstallationLoad load_installation(const std::string& path);
+
+}  // namespace zorpcot

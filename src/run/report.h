@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "platform/notices.h"
+
+namespace zorpcot {
+
+struct RunSettings;
+
+// When a notice is shown: the silent and debug rules of the notice catalogue.
+enum class Shown {
+  unless_silent,  // suppressed in silent mode
+  always,         // shown even in silent mode
+  debug_only,     // shown only in debug mode, whatever the silent flag says
+};
+
+// The one reporting point of the run: notices by the silent and debug rules, and lines
+// appended to the error file and the output file of the current settings.
+class Report {
+ public:
+  Report(Notices& notices, const RunSettings& settings) : notices_(notices), settings_(settings) {}
+
+  void information(const std::string& text, const std::string& title, Shown shown);
+  void warning(const std::string& text, const std::string& title, Shown shown);
+  // Appends the line to the error file (under its current name).
+  void error_line(const std::string& line);
+  // Appends the line to the output file.
+  void output_line(const std::string& line);
+  // The version title, for notices titled with it.
+  const std::string& version() const;
+
+ private:
+  void notice(NoticeKind kind, const std::string& text, const std::string& title, Shown shown);
+  Notices& notices_;
+  const RunSettings& settings_;
+};
+
+}  // namespace zorpcot

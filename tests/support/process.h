@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zorpcot::test {
+
+// The outcome of a finished child process.
+struct ProcessResult {
+  int exit_status = -1;  // -1 when it did not exit normally
+  std::string out;       // standard output
+  std::string err;       // standard error
+};
+
+// Runs the program with the arguments in the working directory, with exactly the given
+// environment (nothing inherited), and waits for it; never through a shell.
+ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& working_dir,
+                          const std::map<std::string, std::string>& environment);
+
+// One notice as logged by ZORPCOT_NOTICES=file:PATH.
+struct LoggedNotice {
+  std::string kind;
+  std::string title;
+  std::string text;
+  bool operator==(const LoggedNotice&) const = default;
+};
+
+// The notices of a notice log, in order (JSON lines with kind, title and text).
+std::vector<LoggedNotice> read_notice_log(const std::string& path);
+
+}  // namespace zorpcot::test

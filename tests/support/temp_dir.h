@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace zorpcot::test {
+
+// A private folder for one test, under $TMPDIR/zorpcot-tests/<suite>.<test>.XXXXXX.
+// Removed when the test passed; kept (and its path printed) when it failed.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The folder, without a trailing separator.
+  const std::string& path() const { return path_; }
+  // path() + "/" + name.
+  std::string file(const std::string& name) const;
+  // Writes the bytes to path() + "/" + name (creating folders), returns the full path.
+  std::string write(const std::string& name, const std::string& bytes) const;
+  // Creates the folder path() + "/" + name (and parents), returns the full path.
+  std::string mkdir(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// The whole file, or "<missing>" when it cannot be read.
+std::string slurp(const std::string& path);
+
+// True when a regular file exists there.
+bool exists(const std::string& path);
+
+}  // namespace zorpcot::test
