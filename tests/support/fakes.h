@@ -7,7 +7,10 @@
 
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/environment.h"
+#include "platform/network.h"
 #include "platform/notices.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 
 namespace zorpcot::test {
@@ -67,6 +70,27 @@ class FakeDesktop final : public Desktop {
  private:
   std::string documents_;
   bool opener_works_;
+};
+
+// A network that must not be used: every open fails the test and the connection.
+class NoNetwork final : public Network {
+ public:
+  Connection open(const Endpoint& endpoint, int timeout_ms) override;
+};
+
+// A platform of fakes for in-process tests; every part can be reached and changed.
+struct FakePlatform {
+  explicit FakePlatform(const std::map<std::string, std::string>& variables = {})
+      : environment(variables) {}
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+  MapEnvironment environment;
+  FakeClock clock;
+  ScriptedRandom random;
+  RecordingNotices notices;
+  NoNetwork no_network;
+  FakeDesktop desktop;
+  Platform platform{environment, clock, random, notices, no_network, desktop};
 };
 
 }  // namespace zorpcot::test

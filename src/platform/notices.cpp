@@ -1,0 +1,100 @@
+#include "platform/notices.h"
+
+#include <cstdio>
+
+#include "platform/environment.h"
+#include "platform/files.h"
+
+namespace zorpcot {
+namespace {
+
+// Unicode code points of Windows-1252 bytes 0x80..0x9F; 0 where the code page has none.
+constexpr char16_t kHigh1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void append_utf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::string json_string(const std::string& utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (byte < 0x20) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+          out += escape;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+const char* notice_kind_name(NoticeKind kind) {
+  switch (kind) {
+    case NoticeKind::information: return "information";
+    case NoticeKind::warning: return "warning";
+    case NoticeKind::stop: return "stop";
+  }
+  return "information";
+}
+
+std::string windows1252_to_utf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    char32_t code = byte;
+    if (byte >= 0x80 && byte < 0xA0) code = kHigh1252[byte - 0x80] ? kHigh1252[byte - 0x80] : 0xFFFD;
+    append_utf8(out, code);
+  }
+  return out;
+}
+
+void ConsoleNotices::show(NoticeKind kind, const std::string& title, const std::string& text) {
+  std::string block = "[" + std::string(notice_kind_name(kind)) + "] " +
+                      windows1252_to_utf8(title) + "\n" + windows1252_to_utf8(text) + "\n\n";
+  std::fwrite(block.data(), 1, block.size(), stderr);
+  std::fflush(stderr);
+}
+
+FileNotices::FileNotices(std::string path) : path_(std::move(path)) {}
+
+void FileNotices::show(NoticeKind kind, const std::string& title, const std::string& text) {
+  const std::string line = std::string("{\"kind\":\"") + notice_kind_name(kind) +
+                           "\",\"title\":" + json_string(windows1252_to_utf8(title)) +
+                           ",\"text\":" + json_string(windows1252_to_utf8(text)) + "}\n";
+  File file = File::open_existing(path_);
+  if (!file.valid()) file = File::create(path_);
+  file.append(line);
+}
+
+std::unique_ptr<Notices> make_notices(const Environment& environment) {
+  const std::string choice = environment.get("ZORPCOT_NOTICES");
+  if (choice.rfind("file:", 0) == 0) return std::make_unique<FileNotices>(choice.substr(5));
+  return std::make_unique<ConsoleNotices>();
+}
+
+}  // namespace zorpcot

@@ -1,0 +1,240 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <initializer_list>
+
+#include "platform/fault_sink.h"
+
+namespace zorpcot {
+namespace {
+
+// A fixed-size text buffer; what does not fit is dropped.
+struct Buffer {
+  char data[16384];
+  std::size_t size = 0;
+
+  void put(char c) {
+    if (size < sizeof data) data[size++] = c;
+  }
+  void put(const char* text) {
+    while (text != nullptr && *text != '\0') put(*text++);
+  }
+  void put_number(long value, int width) {
+    char digits[24];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value > 0 && count < 24);
+    for (int i = count; i < width; ++i) put('0');
+    while (count > 0) put(digits[--count]);
+  }
+  void put_html(const char* text) {
+    for (; text != nullptr && *text != '\0'; ++text) {
+      switch (*text) {
+        case '<': put("&lt;"); break;
+        case '>': put("&gt;"); break;
+        case '&': put("&amp;"); break;
+        case '"': put("&quot;"); break;
+        case '\'': put("&#39;"); break;
+        default: put(*text);
+      }
+    }
+  }
+  void put_json(const char* text) {
+    static const char kHex[] = "0123456789abcdef";
+    put('"');
+    for (; text != nullptr && *text != '\0'; ++text) {
+      const auto byte = static_cast<unsigned char>(*text);
+      if (*text == '"' || *text == '\\') {
+        put('\\');
+        put(*text);
+      } else if (byte < 0x20 || byte >= 0x80) {
+        put("\\u00");
+        put(kHex[byte >> 4]);
+        put(kHex[byte & 15]);
+      } else {
+        put(*text);
+      }
+    }
+    put('"');
+  }
+};
+
+char g_notice_file[4096];
+bool g_has_notice_file = false;
+FatalSignalCallback g_callback = nullptr;
+char g_alternate_stack[1 << 16];
+Buffer g_buffer;
+
+void write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written <= 0) return;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void put_utc_now(Buffer& out) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  long days = now.tv_sec / 86400;
+  const long seconds = now.tv_sec % 86400;
+  // Civil date from days since 1970-01-01 (Howard Hinnant's algorithm).
+  days += 719468;
+  const long era = days / 146097;
+  const long day_of_era = days - era * 146097;
+  const long year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const long day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const long mp = (5 * day_of_year + 2) / 153;
+  const long day = day_of_year - (153 * mp + 2) / 5 + 1;
+  const long month = mp < 10 ? mp + 3 : mp - 9;
+  const long year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+  out.put_number(year, 4);
+  out.put('-');
+  out.put_number(month, 2);
+  out.put('-');
+  out.put_number(day, 2);
+  out.put(' ');
+  out.put_number(seconds / 3600, 2);
+  out.put(':');
+  out.put_number(seconds / 60 % 60, 2);
+  out.put(':');
+  out.put_number(seconds % 60, 2);
+  out.put(" UTC");
+}
+
+void put_chain(Buffer& out, const char* const* chain, int depth, bool html) {
+  for (int i = 0; i < depth; ++i) {
+    if (i > 0) out.put(html ? " &gt; " : " > ");
+    if (html) {
+      out.put_html(chain[i]);
+    } else {
+      out.put(chain[i]);
+    }
+  }
+}
+
+void on_signal(int number) {
+  const char* name = "SIGNAL";
+  const char* description = "senal fatal";
+  switch (number) {
+    case SIGSEGV: name = "SIGSEGV"; description = "acceso a memoria invalido"; break;
+    case SIGBUS: name = "SIGBUS"; description = "error de bus"; break;
+    case SIGFPE: name = "SIGFPE"; description = "error aritmetico"; break;
+    case SIGILL: name = "SIGILL"; description = "instruccion ilegal"; break;
+    case SIGABRT: name = "SIGABRT"; description = "terminacion anormal"; break;
+    default: break;
+  }
+  if (g_callback != nullptr) g_callback(name, description);
+  fault_exit();
+}
+
+}  // namespace
+
+void prepare_fault_sink(const char* notice_file) {
+  g_has_notice_file = false;
+  if (notice_file != nullptr) {
+    std::size_t i = 0;
+    for (; notice_file[i] != '\0' && i + 1 < sizeof g_notice_file; ++i) g_notice_file[i] = notice_file[i];
+    g_notice_file[i] = '\0';
+    g_has_notice_file = true;
+  }
+  stack_t stack{};
+  stack.ss_sp = g_alternate_stack;
+  stack.ss_size = sizeof g_alternate_stack;
+  ::sigaltstack(&stack, nullptr);
+}
+
+void install_fatal_signal_handler(FatalSignalCallback callback) {
+  g_callback = callback;
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    ::sigaction(number, &action, nullptr);
+  }
+}
+
+void fault_log_prepend(const char* kind, const char* name, const char* description,
+                       const char* const* chain, int depth, const char* title) {
+  Buffer& out = g_buffer;
+  out.size = 0;
+  out.put("<div class=\"fault\">\r\n<h3>");
+  out.put_html(title);
+  out.put("</h3>\r\n<p>Fecha: ");
+  put_utc_now(out);
+  out.put("</p>\r\n<p>Tipo: ");
+  out.put_html(kind);
+  if (name != nullptr && *name != '\0') {
+    out.put(' ');
+    out.put_html(name);
+  }
+  out.put("</p>\r\n<p>Descripcion: ");
+  out.put_html(description);
+  out.put("</p>\r\n<p>Operaciones: ");
+  put_chain(out, chain, depth, true);
+  out.put("</p>\r\n</div>\r\n");
+
+  const char* kLog = "ErrorLog.htm";
+  const char* kNew = "ErrorLog.htm.new";
+  const int fresh = ::open(kNew, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fresh < 0) return;
+  write_all(fresh, out.data, out.size);
+  const int old = ::open(kLog, O_RDONLY | O_CLOEXEC);
+  if (old >= 0) {
+    char chunk[4096];
+    ssize_t count = 0;
+    while ((count = ::read(old, chunk, sizeof chunk)) > 0) {
+      write_all(fresh, chunk, static_cast<std::size_t>(count));
+    }
+    ::close(old);
+  }
+  ::fsync(fresh);
+  ::close(fresh);
+  ::rename(kNew, kLog);
+}
+
+void fault_notice_raw(const char* title, const char* kind, const char* name,
+                      const char* description, const char* const* chain, int depth) {
+  Buffer text;
+  text.put(kind);
+  text.put(' ');
+  text.put(name);
+  text.put(": ");
+  text.put(description);
+  text.put("\r\n\r\nOperaciones: ");
+  put_chain(text, chain, depth, false);
+  text.put('\0');
+
+  Buffer& out = g_buffer;
+  out.size = 0;
+  if (g_has_notice_file) {
+    out.put("{\"kind\":\"stop\",\"title\":");
+    out.put_json(title);
+    out.put(",\"text\":");
+    out.put_json(text.data);
+    out.put("}\n");
+    const int fd = ::open(g_notice_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    write_all(fd, out.data, out.size);
+    ::close(fd);
+  } else {
+    out.put("[stop] ");
+    out.put(title);
+    out.put('\n');
+    out.put(text.data);
+    out.put("\n\n");
+    write_all(2, out.data, out.size);
+  }
+}
+
+void fault_exit() { ::_exit(1); }
+
+}  // namespace zorpcot

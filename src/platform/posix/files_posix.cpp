@@ -1,0 +1,116 @@
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/files.h"
+
+namespace zorpcot {
+
+bool is_regular_file(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int delete_file(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File File::open_existing(const std::string& path) {
+  return File(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+}
+
+File File::create(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Held without sharing while open: an advisory lock, the closest this system offers.
+  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+  return File(fd);
+}
+
+File File::open_read(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return File();
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return File();
+  }
+  return File(fd);
+}
+
+bool File::append(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (::lseek(fd_, 0, SEEK_END) < 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::size_t File::read(char* buffer, std::size_t size) {
+  if (fd_ < 0) return 0;
+  for (;;) {
+    const ssize_t count = ::read(fd_, buffer, size);
+    if (count < 0 && errno == EINTR) continue;
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+  }
+}
+
+std::size_t File::read_at(std::uint64_t offset, char* buffer, std::size_t size) {
+  if (fd_ < 0) return 0;
+  for (;;) {
+    const ssize_t count = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    if (count < 0 && errno == EINTR) continue;
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+  }
+}
+
+std::uint64_t File::size() const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+void File::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::string read_whole_file(const std::string& path) {
+  File file = File::open_read(path);
+  std::string bytes;
+  if (!file.valid()) return bytes;
+  bytes.reserve(file.size());
+  char buffer[1 << 16];
+  while (const std::size_t count = file.read(buffer, sizeof buffer)) bytes.append(buffer, count);
+  return bytes;
+}
+
+std::string executable_directory() {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  const std::string full(path, static_cast<std::size_t>(length));
+  const auto slash = full.rfind('/');
+  return slash == std::string::npos ? "" : full.substr(0, slash + 1);
+}
+
+}  // namespace zorpcot
