@@ -1,7 +1,10 @@
 #include "run/run_sequence.h"
 
+#include "cot/submission.h"
+#include "input/shipment_records.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "receipt/receipt.h"
 #include "run/fault_handler.h"
 #include "run/installation.h"
 #include "run/previous_results.h"
@@ -50,6 +53,16 @@ bool input_files_present(RunSettings& settings, Report& report) {
   return true;
 }
 
+// Deletes the temporary request file after a successful run; a failure is shown unless silent.
+void delete_temporary_request(const RunState& state, Report& report) {
+  const int error = delete_file(state.CARCHPEDIDOTMP);
+  if (error == 0) return;
+  std::string code = std::to_string(error);
+  if (code.size() < 5) code.insert(0, 5 - code.size(), ' ');
+  report.warning("ERROR BORRADO ARCHIVO TEMPORAL\r\n" + state.CARCHPEDIDOTMP + "\r\nERROR: " + code,
+                 "", Shown::unless_silent);
+}
+
 }  // namespace
 
 RunResult MAIN(const std::optional<std::string>& run_argument, Platform& platform,
@@ -87,8 +100,19 @@ RunResult MAIN(const std::optional<std::string>& run_argument, Platform& platfor
   if (!input_files_present(settings, report)) return result(RunResult::Kind::list_false);
 
   RunContext run{settings, state, *installation.installation, platform, report};
-  (void)run;
-  return result(RunResult::Kind::list_false);
+  if (!LEODATOSENTRADA(run)) return result(RunResult::Kind::bare_false);
+  if (!PIDOCOT(run)) {
+    report.warning("ERROR AL TRAMITAR EL COT", "", Shown::unless_silent);
+    report.error_line("ERROR AL TRAMITAR EL COT");
+    return result(RunResult::Kind::list_false);
+  }
+
+  state.CMENSAJE = "NUEVO COT: " + state.CNROCOT + "\r\nCOD. INTEGRIDAD:\r\n" + state.CCODINTEG;
+  report.information(state.CMENSAJE, settings.CVERSION, Shown::unless_silent);
+  if (settings.LIMPRIME) IMPRIMIRCOT(run);
+  delete_temporary_request(state, report);
+  return RunResult{RunResult::Kind::submission, state.CMENSAJE, state.CNROUNICO, state.CNROCOT,
+                   state.CCODINTEG};
 }
 
 }  // namespace zorpcot
