@@ -9,6 +9,7 @@ packages=(
   libinih-dev                                    # installation settings file
   googletest libgtest-dev libgmock-dev           # unit and end-to-end tests
   poppler-utils                                  # reading the receipt PDF in tests and the demo
+  libjpeg-dev                                    # tools/form-picture: the demo's background picture
   e2fsprogs util-linux                           # chattr (undeletable files in tests), unshare
   "$@"
 )

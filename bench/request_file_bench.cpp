@@ -1,0 +1,193 @@
+// Writing the COT request file for 99 shipments and 1,000,000 items, against writing the same
+// bytes into the same two files with a plain buffered write. The items come once grouped by
+// shipment (the usual file) and once interleaved, so that the item index has to sort.
+//
+// Usage: request_file_bench [repetitions]   (default 5; the median of each side is printed)
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cot/request_file.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/network.h"
+#include "platform/notices.h"
+#include "platform/random.h"
+
+namespace zorpcot {
+namespace {
+
+constexpr int kShipments = 99;
+constexpr int kItems = 1000000;
+
+class StillClock final : public Clock {
+ public:
+  LocalTime now() const override { return {2023, 8, 9, 10, 0, 0, 600}; }
+};
+class NoRandom final : public Random {
+ public:
+  int number() override { return 0; }
+  std::uint64_t below(std::uint64_t) override { return 0; }
+};
+class SilentNotices final : public Notices {
+ public:
+  void show(NoticeKind, const std::string&, const std::string&) override {}
+};
+class NoNetwork final : public Network {
+ public:
+  Connection open(const Endpoint&, int) override { std::abort(); }
+};
+class NoDesktop final : public Desktop {
+ public:
+  std::string documents_folder() const override { return ""; }
+  bool open_file(const std::string&) override { return false; }
+};
+
+std::string key_of(int shipment) {
+  char key[16];
+  std::snprintf(key, sizeof key, "R%05d", shipment);
+  return key;
+}
+
+Table shipments() {
+  Table headers;
+  for (int i = 1; i <= kShipments; ++i) {
+    Row row(50);
+    for (int k = 7; k <= 45; ++k) row[k - 1] = "F" + std::to_string(k);
+    row[0] = row[5] = "20230809";
+    row[1] = "091R";
+    row[3] = "0001";
+    row[4] = "00736001";
+    row[45] = std::to_string(i * 1000) + ".5";
+    row[46] = "1";
+    row[47] = "0";
+    row[49] = key_of(i);
+    headers.push_back(std::move(row));
+  }
+  return headers;
+}
+
+// Item j belongs to shipment 1 + j / (items per shipment) when grouped, 1 + j % 99 otherwise.
+Table items(bool grouped) {
+  Table rows;
+  rows.reserve(kItems);
+  const int per_shipment = (kItems + kShipments - 1) / kShipments;
+  for (int j = 0; j < kItems; ++j) {
+    const int shipment = grouped ? 1 + j / per_shipment : 1 + j % kShipments;
+    rows.push_back({key_of(shipment) + "-" + std::to_string(j), "P" + std::to_string(j % 5000),
+                    std::to_string(1 + j % 12),
+                    std::to_string(j % 100000) + "." + std::to_string(j % 100), "C1",
+                    "Articulo de prueba", "kg", "9"});
+  }
+  return rows;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The records of the file, without their CR LF.
+std::vector<std::string_view> records_of(const std::string& bytes) {
+  std::vector<std::string_view> records;
+  for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    records.push_back(std::string_view(bytes).substr(start, end - start));
+  }
+  return records;
+}
+
+// The baseline: each record and CR LF to both files through stdio's buffer.
+void plain_write(const std::vector<std::string_view>& records, const std::string& first,
+                 const std::string& second) {
+  std::FILE* a = std::fopen(first.c_str(), "wb");
+  std::FILE* b = std::fopen(second.c_str(), "wb");
+  if (a == nullptr || b == nullptr) std::abort();
+  for (const std::string_view record : records) {
+    std::fwrite(record.data(), 1, record.size(), a);
+    std::fwrite("\r\n", 1, 2, a);
+    std::fwrite(record.data(), 1, record.size(), b);
+    std::fwrite("\r\n", 1, 2, b);
+  }
+  std::fclose(a);
+  std::fclose(b);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void compare(const char* layout, bool grouped, int repetitions, const std::string& folder) {
+  MapEnvironment environment({});
+  StillClock clock;
+  NoRandom random;
+  SilentNotices notices;
+  NoNetwork network;
+  NoDesktop desktop;
+  Platform platform{environment, clock, random, notices, network, desktop};
+  RunSettings settings;
+  settings.CCUITEMPRESA = "20111111112";
+  settings.CFILTEMP = folder + "/";
+  settings.CFILEXMLENVIADO = folder + "/cotpedido.txt";
+  settings.CFILEERROR = folder + "/zorpcoterro.txt";
+  Installation installation;
+  installation.origin_cuit = "30000000000";
+  Report report(notices, settings);
+  RunState state;
+  state.ACABART = items(grouped);
+  RunContext run{settings, state, installation, platform, report};
+
+  std::vector<double> writer_times, plain_times;
+  std::string bytes;
+  std::vector<std::string_view> records;
+  for (int r = 0; r < repetitions; ++r) {
+    state.ACABENT = shipments();
+    state.ACLIENTES.clear();
+    const auto start = std::chrono::steady_clock::now();
+    if (!write_request_file(run)) std::abort();
+    writer_times.push_back(seconds_since(start));
+    if (bytes.empty()) {
+      bytes = read_whole_file(settings.CFILEXMLENVIADO);
+      records = records_of(bytes);
+    }
+    const auto plain_start = std::chrono::steady_clock::now();
+    plain_write(records, folder + "/plain-temp.txt", folder + "/plain-copy.txt");
+    plain_times.push_back(seconds_since(plain_start));
+  }
+  if (read_whole_file(folder + "/plain-copy.txt") != bytes ||
+      read_whole_file(state.CARCHPEDIDOTMP) != bytes) {
+    std::fprintf(stderr, "outputs differ\n");
+    std::exit(1);
+  }
+  const double writer = median(writer_times), plain = median(plain_times);
+  std::printf(
+      "%-12s %9zu records %6.1f MB x2   request file %8.1f ms   plain write %8.1f ms"
+      "   ratio %5.2f\n",
+      layout, records.size(), bytes.size() / 1e6, writer * 1e3, plain * 1e3, writer / plain);
+}
+
+}  // namespace
+}  // namespace zorpcot
+
+int main(int argc, char** argv) {
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("request_file_bench." +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::filesystem::create_directories(folder);
+  std::printf("%d shipments, %d items, median of %d runs\n", zorpcot::kShipments, zorpcot::kItems,
+              repetitions);
+  zorpcot::compare("grouped", true, repetitions, folder.string());
+  zorpcot::compare("interleaved", false, repetitions, folder.string());
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to the delimited text reader and checks what must hold for any file:
+// one row per terminator, no quote left in a field, no row beyond its window, and the same
+// table whatever the size of the blocks the file is read in.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "input/delimited_reader.h"
+
+namespace {
+
+std::size_t terminators(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if ((text[i] == '\r' && text[i + 1] == '\n') || (text[i] == '\n' && text[i + 1] == '\r')) {
+      ++count;
+      ++i;
+    }
+  }
+  return count;
+}
+
+void check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const zorpcot::Table table = zorpcot::parse_delimited_text(text, 4096);
+  check(table.size() == terminators(text));
+  for (const zorpcot::Row& row : table) {
+    check(!row.empty());
+    std::size_t row_length = row.size() - 1;  // the commas
+    for (const std::string& field : row) {
+      check(field.find('"') == std::string::npos);
+      row_length += field.size();
+    }
+    check(row_length <= 4096);
+  }
+  check(zorpcot::parse_delimited_text(text, 61) == table);
+  return 0;
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The demo: zorpcot obtains COTs for the sample batch in examples/ from cot-sandbox on loopback,
+# prints the result files and writes the receipt as a PDF.
+# Usage: scripts/demo.sh BUILD_DIR
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-build}" && pwd)"
+demo="$build/demo"
+rm -rf "$demo"
+mkdir -p "$demo/in" "$demo/out" "$demo/tmp"
+cp "$root/examples/zorpcotcabe.csv" "$root/examples/zorpcotarti.csv" "$demo/in/"
+cp "$root/examples/COTARBA.JPG" "$demo/"   # the receipt's background, looked up in the working directory
+
+# The sandbox answers the second shipment (092R...) with an error and the third (093R...) as
+# already processed; the first is accepted.
+COT_SANDBOX_PASSWORD=123456 "$build/tools/cot-sandbox/cot-sandbox" \
+  --port 0 --port-file "$demo/sandbox.port" \
+  --reject "092R:5:DOMICILIO DE DESTINO INVALIDO" --reprocess 093R \
+  > "$demo/sandbox.log" 2>&1 &
+sandbox=$!
+trap 'kill "$sandbox" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -s "$demo/sandbox.port" ] && break; sleep 0.05; done
+port="$(cat "$demo/sandbox.port")"
+
+cat > "$demo/zorpcot.conf" <<CONF
+[installation]
+company_cuit     = 20111111112
+origin_cuit      = 30000000000
+default_password = 123456
+test_host        = 127.0.0.1:$port
+production_host  = 127.0.0.1:$port
+CONF
+
+echo "== zorpcot \"0,B,,,N,in,out,S,N,N,S,$demo/out/cot\"  (notices follow)"
+(cd "$demo" && env ZORPCOT_CONFIG="$demo/zorpcot.conf" ZORPCOT_NOTICES=console TMPDIR="$demo/tmp" \
+  "$build/zorpcot" "0,B,,,N,in,out,S,N,N,S,$demo/out/cot")
+echo "== exit status: $?"
+for file in zorpcot.csv zorpcoterro.txt; do
+  echo "== out/$file"
+  cat "$demo/out/$file" 2>/dev/null || echo "(none)"
+done
+echo "== request copy: $demo/out/cotpedido.txt"
+echo "== answer:       $demo/out/cotrespuesta.xml"
+echo "== receipt:      $demo/out/cot.pdf"
+echo "== sandbox log:"
+cat "$demo/sandbox.log"

@@ -1,0 +1,144 @@
+#include "cot/answer.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cot/xml_reader.h"
+#include "run/conversions.h"
+#include "run/fault_handler.h"
+#include "run/run_context.h"
+
+namespace zorpcot {
+
+namespace {
+
+// The element text of the first element with this name; "" when there is none.
+std::string first_text(const XmlDocument& answer, std::string_view name) {
+  const auto element = answer.find_first(name);
+  return element ? std::string(answer.text(*element)) : std::string();
+}
+
+// The service's error answer: its message (or the fixed one) and the request file sent.
+void report_error_answer(RunContext& run, const XmlDocument& answer) {
+  const auto error = answer.find_first("mensajeError");
+  const std::string message =
+      error ? std::string(answer.text(*error)) : "ERROR INDEFINIDO, REVISE EL XML...";
+  run.report.warning(message, run.report.version(), Shown::unless_silent);
+  run.report.error_line(message);
+  const std::string sent = "ARCHIVO ENVIADO: " + run.state.CARCHPEDIDOTMP;
+  run.report.information(sent, "", Shown::always);
+  run.report.error_line(sent);
+}
+
+// What one "remito" element says about its shipment.
+struct Shipment {
+  std::string processed;
+  std::string cot;
+  std::vector<std::string> codes;
+  std::vector<std::string> descriptions;
+};
+
+// Reads the shipment's values from the descendants of the "remito" element; each element
+// counts for the first name it begins with. The unique number goes to CNROUNICO.
+Shipment read_shipment(RunContext& run, const XmlDocument& answer, XmlNodeId remito) {
+  Shipment shipment;
+  run.state.CNROUNICO.clear();
+  for (const XmlNodeId node : answer.descendants(remito)) {
+    if (answer.kind(node) != XmlNodeKind::element) continue;
+    const std::string_view name = answer.name(node);
+    const std::string_view text = answer.text(node);
+    if (prefix_equal(name, "numeroUnico")) {
+      run.state.CNROUNICO = text;
+    } else if (prefix_equal(name, "procesado")) {
+      shipment.processed = text;
+    } else if (prefix_equal(name, "cot")) {
+      shipment.cot = text;
+    } else if (prefix_equal(name, "codigo")) {
+      shipment.codes.emplace_back(text);
+    } else if (prefix_equal(name, "descripcion")) {
+      shipment.descriptions.emplace_back(text);
+    }
+  }
+  return shipment;
+}
+
+// The batch's fields after the unique number in both kinds of output line.
+std::string batch_fields(const RunState& state) {
+  return state.CNROUNICO + "," + state.CNROCOT + "," + state.CCODINTEG;
+}
+
+void accept(RunContext& run, const Shipment& shipment) {
+  RunState& state = run.state;
+  run.report.output_line("NUEVO COT    ," + batch_fields(state));
+  state.AREMITOS.push_back(state.CNROUNICO + "  ");
+  state.ACOTS.push_back(shipment.cot);
+}
+
+void reprocess(RunContext& run, const Shipment& shipment) {
+  RunState& state = run.state;
+  state.CMENSAJE = "REPROCESO COT: " + state.CNROCOT + "\r\nCOD. INTEGRIDAD:\r\n" +
+                   state.CCODINTEG + "\r\nNRO. UNICO:;" + state.CNROUNICO;
+  run.report.information(state.CMENSAJE, run.report.version(), Shown::unless_silent);
+  run.report.output_line("REPROCESO COT," + batch_fields(state));
+  state.AREMITOS.push_back(state.CNROUNICO + " R");
+  state.ACOTS.push_back(shipment.cot);
+}
+
+void reject(RunContext& run, const std::string& code, const std::string& description) {
+  RunState& state = run.state;
+  state.CMENSAJE = "ERROR CODIGO: " + code + ";" + description + ";" + state.CNROUNICO;
+  run.report.warning(state.CMENSAJE, run.report.version(), Shown::unless_silent);
+  run.report.error_line(state.CMENSAJE);
+}
+
+// Handles one shipment; true when it was accepted or yielded a reprocessed entry.
+bool handle_shipment(RunContext& run, const Shipment& shipment) {
+  if (!exact_equal(shipment.processed, "NO")) {
+    accept(run, shipment);
+    return true;
+  }
+  bool any_reprocessed = false;
+  for (std::size_t i = 0; i < shipment.codes.size(); ++i) {
+    const std::string& code = shipment.codes[i];
+    if (read_number(code).as_double() == 17) {
+      reprocess(run, shipment);
+      any_reprocessed = true;
+    } else {
+      // Codes and descriptions pair by position; a missing description is empty.
+      reject(run, code, i < shipment.descriptions.size() ? shipment.descriptions[i] : "");
+    }
+  }
+  return any_reprocessed;
+}
+
+}  // namespace
+
+bool interpret_answer(RunContext& run) {
+  Operation operation("RESPUESTA");
+  RunState& state = run.state;
+  state.CMENSAJE.clear();
+  const XmlDocument answer = XmlDocument::parse(state.CXML);
+  if (!answer.find_first("cuitEmpresa")) {
+    report_error_answer(run, answer);
+    return false;
+  }
+  state.CNROCOT = first_text(answer, "numeroComprobante");
+  state.CCODINTEG = first_text(answer, "codigoIntegridad");
+
+  bool result = false;
+  auto remito = answer.find_first("remito");
+  if (!remito) {
+    state.CMENSAJE = "No hay detalle de comprobantes autorizados o rechazados...";
+    run.report.warning(state.CMENSAJE, run.report.version(), Shown::unless_silent);
+    run.report.error_line(state.CMENSAJE);
+  }
+  for (; remito; remito = answer.find_next(*remito, "remito")) {
+    if (handle_shipment(run, read_shipment(run, answer, *remito))) result = true;
+  }
+  run.report.information(state.CMENSAJE, "", Shown::debug_only);
+  return result;
+}
+
+}  // namespace zorpcot

@@ -1,0 +1,187 @@
+#include "cot/http_reply.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "platform/network.h"
+#include "run/conversions.h"
+
+namespace zorpcot {
+namespace {
+
+// Bytes taken from the stream as they are asked for. Once the stream has closed, failed or a
+// wait has run out, the reader is at its end and hands out only what it still holds.
+class ReplyReader {
+ public:
+  explicit ReplyReader(Stream& stream) : stream_(stream) {}
+
+  // One line without its LF and a CR before it; none (nothing consumed) when the stream ends
+  // before the LF.
+  std::optional<std::string> line() {
+    for (;;) {
+      std::size_t lf = held_.find('\n', scanned_);
+      if (lf != std::string::npos) {
+        std::string text = held_.substr(start_, lf - start_);
+        start_ = scanned_ = lf + 1;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        return text;
+      }
+      scanned_ = held_.size();
+      if (!fill()) return std::nullopt;
+    }
+  }
+
+  // Appends up to count bytes to out; fewer when the stream ends first.
+  void take(std::uint64_t count, std::string& out) {
+    for (;;) {
+      std::size_t available = held_.size() - start_;
+      std::size_t now = count < available ? static_cast<std::size_t>(count) : available;
+      out.append(held_, start_, now);
+      start_ += now;
+      scanned_ = start_;
+      count -= now;
+      if (count == 0 || !fill()) return;
+    }
+  }
+
+  // Appends everything the stream still gives to out.
+  void take_rest(std::string& out) { take(std::numeric_limits<std::uint64_t>::max(), out); }
+
+  // Whether the reader ended because a wait ran out.
+  bool timed_out() const { return ended_ && last_ == Stream::Status::timeout; }
+
+  // After a wait ran out, goes on receiving; what is held stays.
+  void resume() { ended_ = false; }
+
+ private:
+  // Receives more bytes; false at the end of the stream.
+  bool fill() {
+    if (ended_) return false;
+    held_.erase(0, start_);  // drop what was consumed
+    scanned_ -= start_;
+    start_ = 0;
+    Stream::Received got = stream_.receive(piece_.data(), piece_.size());
+    last_ = got.status;
+    if (got.status == Stream::Status::data && got.count > 0) {
+      held_.append(piece_.data(), got.count);
+      return true;
+    }
+    ended_ = true;
+    return false;
+  }
+
+  Stream& stream_;
+  std::array<char, 16384> piece_;
+  std::string held_;         // received bytes from the first unconsumed one on
+  std::size_t start_ = 0;    // first unconsumed byte in held_
+  std::size_t scanned_ = 0;  // held_ holds no LF between start_ and here
+  bool ended_ = false;
+  Stream::Status last_ = Stream::Status::data;
+};
+
+struct Framing {
+  bool chunked = false;
+  std::uint64_t length = 0;
+};
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && upper_case(a) == upper_case(b);
+}
+
+// The Content-Length value by Number reading; 0 for none, negative or not a number.
+std::uint64_t length_value(std::string_view value) {
+  Number n = read_number(value);
+  double real = n.as_double();
+  if (n.whole) return n.integer > 0 ? static_cast<std::uint64_t>(n.integer) : 0;
+  if (!(real > 0)) return 0;
+  if (real >= 1.8e19) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(real);
+}
+
+// Applies one header line to the framing; lines without ":" are skipped.
+void apply_header(std::string_view line, Framing& framing) {
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  std::string_view name = line.substr(0, colon);
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  if (equal_ignoring_case(name, "content-length")) {
+    framing.length = length_value(value);
+  } else if (equal_ignoring_case(name, "transfer-encoding") &&
+             upper_case(value).find("CHUNKED") != std::string::npos) {
+    framing.chunked = true;
+  }
+}
+
+// A chunk-size line: the part before the first ";" as a hexadecimal number, leading blanks
+// skipped, up to the first other character; saturates instead of overflowing.
+std::uint64_t chunk_size(std::string_view line) {
+  line = line.substr(0, line.find(';'));
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  std::uint64_t size = 0;
+  for (char c : line) {
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+    if (digit < 0) break;
+    if (size > (std::numeric_limits<std::uint64_t>::max() >> 4)) {
+      return std::numeric_limits<std::uint64_t>::max();
+    }
+    size = size * 16 + static_cast<std::uint64_t>(digit);
+  }
+  return size;
+}
+
+std::string chunked_body(ReplyReader& reader) {
+  std::string body;
+  for (;;) {
+    std::optional<std::string> size_line = reader.line();
+    if (!size_line) return body;
+    std::uint64_t size = chunk_size(*size_line);
+    if (size == 0) break;
+    std::size_t before = body.size();
+    reader.take(size, body);
+    if (body.size() - before < size || !reader.line()) return body;
+  }
+  while (std::optional<std::string> trailer = reader.line()) {
+    if (trailer->empty()) break;
+  }
+  return body;
+}
+
+}  // namespace
+
+std::string read_reply_body(Stream& stream) {
+  ReplyReader reader(stream);
+  if (!reader.line()) {  // the status line, unexamined
+    if (!reader.timed_out()) return "";
+    // No status line in time: a reply without headers, taken whole from its first byte.
+    reader.resume();
+    std::string everything;
+    reader.take_rest(everything);
+    return everything;
+  }
+
+  Framing framing;
+  for (;;) {
+    std::optional<std::string> header = reader.line();
+    if (!header) return "";
+    if (header->empty()) break;
+    apply_header(*header, framing);
+  }
+
+  if (framing.chunked) return chunked_body(reader);
+  std::string body;
+  if (framing.length > 0) {
+    reader.take(framing.length, body);
+  } else {
+    reader.take_rest(body);
+  }
+  return body;
+}
+
+}  // namespace zorpcot

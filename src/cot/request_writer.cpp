@@ -1,0 +1,38 @@
+#include "cot/request_writer.h"
+
+#include "run/line_file.h"
+
+namespace zorpcot {
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+}  // namespace
+
+RequestWriter::RequestWriter(const std::string& temporary_path, const std::string& copy_path)
+    : temporary_(create_line_file(temporary_path)), copy_(create_line_file(copy_path)) {
+  pending_.reserve(kBlockSize + 4096);
+}
+
+RequestWriter::~RequestWriter() { close(); }
+
+void RequestWriter::write(std::string_view record) {
+  pending_ += record;
+  pending_ += "\r\n";
+  if (pending_.size() >= kBlockSize) flush();
+}
+
+void RequestWriter::close() {
+  flush();
+  temporary_.close();
+  copy_.close();
+}
+
+void RequestWriter::flush() {
+  if (pending_.empty()) return;
+  temporary_.append(pending_);
+  copy_.append(pending_);
+  pending_.clear();
+}
+
+}  // namespace zorpcot

@@ -1,0 +1,256 @@
+#include "cot/xml_reader.h"
+
+#include <utility>
+
+namespace zorpcot {
+
+namespace {
+
+bool blank_byte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool starts_name(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte >= 128;
+}
+
+// The character one of the five named references stands for, or 0 for any other reference.
+char named_reference(std::string_view name) {
+  if (name == "amp") return '&';
+  if (name == "lt") return '<';
+  if (name == "gt") return '>';
+  if (name == "quot") return '"';
+  if (name == "apos") return '\'';
+  return 0;
+}
+
+}  // namespace
+
+// Reads the text in one pass from left to right; the open elements are kept on a stack of
+// its own (not the call stack), so deep nesting costs memory, never stack.
+class XmlParser {
+ public:
+  explicit XmlParser(std::string_view text) : in_(text) {}
+
+  XmlDocument parse() && {
+    while (pos_ < in_.size()) {
+      const bool went_on = in_[pos_] == '<' ? markup() : character_data();
+      if (!went_on) break;  // pos_ stays where the malformation or the cut markup begins
+    }
+    doc_.read_up_to_ = pos_;
+    for (const Open& open : open_) doc_.nodes_[open.node].end = doc_.nodes_.size();
+    return std::move(doc_);
+  }
+
+ private:
+  using Span = XmlDocument::Span;
+  using Node = XmlDocument::Node;
+
+  // An element whose closing tag has not come yet, with the non-blank runs found in it.
+  struct Open {
+    XmlNodeId node = 0;
+    std::size_t runs = 0;
+    Span first_run;
+  };
+
+  Span store(std::string_view bytes) {
+    const Span span{doc_.bytes_.size(), bytes.size()};
+    doc_.bytes_.append(bytes);
+    return span;
+  }
+
+  XmlNodeId add(XmlNodeKind kind, Span name, Span text) {
+    const XmlNodeId id = doc_.nodes_.size();
+    Node node;
+    node.kind = kind;
+    node.name = name;
+    node.text = text;
+    node.parent = open_.empty() ? XmlDocument::kNone : open_.back().node;
+    node.end = id + 1;
+    doc_.nodes_.push_back(node);
+    return id;
+  }
+
+  // A run of character data up to the next "<": trimmed of blanks, dropped when blank,
+  // else kept as a text node with the five named references decoded.
+  bool character_data() {
+    std::size_t stop = in_.find('<', pos_);
+    if (stop == std::string_view::npos) stop = in_.size();
+    std::size_t first = pos_;
+    while (first < stop && blank_byte(in_[first])) ++first;
+    std::size_t last = stop;
+    while (last > first && blank_byte(in_[last - 1])) --last;
+    if (first < last) {
+      const std::size_t offset = doc_.bytes_.size();
+      if (!decode(first, last)) return false;
+      const Span run{offset, doc_.bytes_.size() - offset};
+      doc_.nodes_[add(XmlNodeKind::text, {}, run)].has_text = true;
+      if (!open_.empty() && ++open_.back().runs == 1) open_.back().first_run = run;
+    }
+    pos_ = stop;
+    return true;
+  }
+
+  // Appends in_[first, last) with the five named references decoded and every other one
+  // kept as written. A reference runs from "&" to the next ";"; an "&" with no ";" after it
+  // in the run is a plain character. False, with pos_ at the "&", for "&;" or an "&" inside
+  // a reference.
+  bool decode(std::size_t first, std::size_t last) {
+    const std::string_view run = in_.substr(first, last - first);
+    const std::size_t last_semicolon = run.rfind(';');
+    std::size_t i = 0;
+    while (i < run.size()) {
+      std::size_t amp = run.find('&', i);
+      if (last_semicolon == std::string_view::npos || amp > last_semicolon) amp = run.size();
+      doc_.bytes_.append(run.substr(i, amp - i));
+      if (amp == run.size()) break;
+      const std::size_t end = run.find_first_of(";&", amp + 1);
+      if (run[end] == '&' || end == amp + 1) {
+        pos_ = first + amp;
+        return false;
+      }
+      const std::string_view whole = run.substr(amp, end + 1 - amp);
+      const char decoded = named_reference(whole.substr(1, whole.size() - 2));
+      if (decoded != 0) {
+        doc_.bytes_.push_back(decoded);
+      } else {
+        doc_.bytes_.append(whole);
+      }
+      i = end + 1;
+    }
+    return true;
+  }
+
+  bool markup() {
+    if (pos_ + 1 >= in_.size()) return false;
+    const std::string_view rest = in_.substr(pos_);
+    switch (rest[1]) {
+      case '/':
+        return end_tag();
+      case '?':
+        return enclosed(XmlNodeKind::instruction, "<?", "?>");
+      case '!':
+        if (rest.starts_with("<!--")) return enclosed(XmlNodeKind::comment, "<!--", "-->");
+        if (rest.starts_with("<![CDATA[")) return enclosed(XmlNodeKind::cdata, "<![CDATA[", "]]>");
+        return declaration();
+      default:
+        return starts_name(rest[1]) && start_tag();
+    }
+  }
+
+  // A node whose content runs from the opening text to the closing one.
+  bool enclosed(XmlNodeKind kind, std::string_view opening, std::string_view closing) {
+    const std::size_t start = pos_ + opening.size();
+    const std::size_t close = in_.find(closing, start);
+    if (close == std::string_view::npos) return false;
+    add(kind, {}, store(in_.substr(start, close - start)));
+    pos_ = close + closing.size();
+    return true;
+  }
+
+  // "<!" up to its ">", stepping over quoted texts and a bracketed internal subset (with
+  // its comments). Kept as written; nothing in it is ever acted upon.
+  bool declaration() {
+    char quote = 0;
+    std::size_t depth = 0;
+    for (std::size_t i = pos_ + 2; i < in_.size(); ++i) {
+      const char c = in_[i];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '[') {
+        ++depth;
+      } else if (c == ']') {
+        if (depth > 0) --depth;
+      } else if (depth > 0 && in_.substr(i).starts_with("<!--")) {
+        const std::size_t end = in_.find("-->", i + 4);
+        if (end == std::string_view::npos) return false;
+        i = end + 2;
+      } else if (c == '>' && depth == 0) {
+        add(XmlNodeKind::declaration, {}, store(in_.substr(pos_ + 2, i - pos_ - 2)));
+        pos_ = i + 1;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // "<name ...>" or "<name .../>"; attributes are stepped over (quotes respected), not kept.
+  bool start_tag() {
+    std::size_t name_end = pos_ + 1;
+    while (name_end < in_.size() && !blank_byte(in_[name_end]) && in_[name_end] != '/' &&
+           in_[name_end] != '>') {
+      ++name_end;
+    }
+    char quote = 0;
+    char last = 0;  // the last byte before ">" that is not blank
+    std::size_t i = name_end;
+    for (; i < in_.size(); ++i) {
+      const char c = in_[i];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+        continue;
+      }
+      if (c == '>') break;
+      if (c == '"' || c == '\'') quote = c;
+      if (!blank_byte(c)) last = c;
+    }
+    if (i == in_.size()) return false;
+    const XmlNodeId id =
+        add(XmlNodeKind::element, store(in_.substr(pos_ + 1, name_end - pos_ - 1)), {});
+    pos_ = i + 1;
+    if (last != '/') open_.push_back({id, 0, {}});
+    return true;
+  }
+
+  // "</name>": closes the open element when the names match exactly and gives it its text.
+  bool end_tag() {
+    const std::size_t name_start = pos_ + 2;
+    std::size_t name_end = name_start;
+    while (name_end < in_.size() && !blank_byte(in_[name_end]) && in_[name_end] != '>') {
+      ++name_end;
+    }
+    const std::size_t close = in_.find('>', name_end);
+    if (close == std::string_view::npos || open_.empty()) return false;
+    Node& node = doc_.nodes_[open_.back().node];
+    if (doc_.view(node.name) != in_.substr(name_start, name_end - name_start)) return false;
+    if (open_.back().runs == 1) {
+      node.has_text = true;
+      node.text = open_.back().first_run;
+    }
+    node.end = doc_.nodes_.size();
+    open_.pop_back();
+    pos_ = close + 1;
+    return true;
+  }
+
+  std::string_view in_;
+  std::size_t pos_ = 0;
+  XmlDocument doc_;
+  std::vector<Open> open_;
+};
+
+XmlDocument XmlDocument::parse(std::string_view text) { return XmlParser(text).parse(); }
+
+std::optional<XmlNodeId> XmlDocument::parent(XmlNodeId node) const {
+  const XmlNodeId parent = nodes_[node].parent;
+  if (parent == kNone) return std::nullopt;
+  return parent;
+}
+
+std::optional<XmlNodeId> XmlDocument::find_first(std::string_view name) const {
+  return find_from(0, name);
+}
+
+std::optional<XmlNodeId> XmlDocument::find_next(XmlNodeId after, std::string_view name) const {
+  return find_from(after + 1, name);
+}
+
+std::optional<XmlNodeId> XmlDocument::find_from(XmlNodeId from, std::string_view name) const {
+  for (XmlNodeId id = from; id < nodes_.size(); ++id) {
+    if (nodes_[id].kind == XmlNodeKind::element && view(nodes_[id].name) == name) return id;
+  }
+  return std::nullopt;
+}
+
+}  // namespace zorpcot

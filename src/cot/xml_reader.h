@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorpcot {
+
+// The kinds of node an XML document holds.
+enum class XmlNodeKind {
+  element,
+  text,         // a run of character data that is not blank: trimmed, the five entities decoded
+  cdata,        // a CDATA section
+  comment,      // a comment
+  instruction,  // a processing instruction, the XML declaration among them
+  declaration,  // a DOCTYPE or another "<!" declaration; kept as written, never expanded
+};
+
+// A node of a document, identified by its position in document order (0 is the first node).
+using XmlNodeId = std::size_t;
+
+// Consecutive nodes in document order, from first up to (not including) last.
+struct XmlNodeRange {
+  struct Iterator {
+    XmlNodeId id = 0;
+    XmlNodeId operator*() const { return id; }
+    Iterator& operator++() {
+      ++id;
+      return *this;
+    }
+    bool operator==(const Iterator&) const = default;
+  };
+  XmlNodeId first = 0;
+  XmlNodeId last = 0;
+  Iterator begin() const { return {first}; }
+  Iterator end() const { return {last}; }
+  bool empty() const { return first == last; }
+  std::size_t size() const { return last - first; }
+};
+
+// An XML document read leniently into a tree. The nodes are kept in document order (an
+// element, then its descendants, then its following siblings), so an element's descendants
+// are the nodes right after it. Reading never fails as a whole: it stops at the first
+// malformation or at markup cut off by the end of the text and keeps the tree built so far.
+// No external entity, DTD or network access of any kind; linear time; no recursion, so any
+// depth of nesting is handled.
+class XmlDocument {
+ public:
+  // Reads the text. Stops at a closing tag that does not match the open element, an "&"
+  // inside a reference, an empty reference "&;", a tag name that does not begin with a letter
+  // (A-Z, a-z, or any byte from 128 on), or markup left unfinished at the end of the text.
+  // An element still open where reading stopped is kept but has no element text.
+  static XmlDocument parse(std::string_view text);
+
+  // How many nodes the document holds.
+  std::size_t size() const { return nodes_.size(); }
+  // Where reading stopped: the size of the text when it was read to its end, else the offset
+  // of the malformation or of the unfinished markup.
+  std::size_t read_up_to() const { return read_up_to_; }
+
+  XmlNodeKind kind(XmlNodeId node) const { return nodes_[node].kind; }
+  // An element's name, as written (a namespace prefix is part of it); "" for other nodes.
+  std::string_view name(XmlNodeId node) const { return view(nodes_[node].name); }
+  // Whether an element has an element text: exactly one non-blank run of character data
+  // directly inside it, and the element was closed. Text nodes always have one.
+  bool has_text(XmlNodeId node) const { return nodes_[node].has_text; }
+  // An element's element text ("" when it has none); a text node's run; the content of any
+  // other node as written.
+  std::string_view text(XmlNodeId node) const { return view(nodes_[node].text); }
+  // The element holding the node; none at the top level.
+  std::optional<XmlNodeId> parent(XmlNodeId node) const;
+
+  // The first element in document order with exactly this name, or none.
+  std::optional<XmlNodeId> find_first(std::string_view name) const;
+  // The next element in document order after the given node (its descendants come first)
+  // with exactly this name, or none.
+  std::optional<XmlNodeId> find_next(XmlNodeId after, std::string_view name) const;
+  // Every node below the node, at any depth, in document order; not the node itself.
+  XmlNodeRange descendants(XmlNodeId node) const { return {node + 1, nodes_[node].end}; }
+
+ private:
+  friend class XmlParser;
+  // A stretch of bytes_.
+  struct Span {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+  };
+  struct Node {
+    XmlNodeKind kind = XmlNodeKind::element;
+    bool has_text = false;
+    Span name;
+    Span text;
+    XmlNodeId parent = kNone;
+    XmlNodeId end = 0;  // one past the last node of its subtree
+  };
+  static constexpr XmlNodeId kNone = static_cast<XmlNodeId>(-1);
+
+  std::string_view view(Span span) const { return {bytes_.data() + span.offset, span.size}; }
+  std::optional<XmlNodeId> find_from(XmlNodeId from, std::string_view name) const;
+
+  std::string bytes_;  // every name, text and content, one after the other
+  std::vector<Node> nodes_;
+  std::size_t read_up_to_ = 0;
+};
+
+}  // namespace zorpcot

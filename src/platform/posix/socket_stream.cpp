@@ -1,0 +1,128 @@
+#include "platform/posix/socket_stream.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/posix/socket_error_name.h"
+#include "platform/posix/socket_wait.h"
+
+namespace zorpcot::posix {
+
+Socket::~Socket() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Socket& Socket::operator=(Socket&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+int Socket::release() { return std::exchange(fd_, -1); }
+
+namespace {
+
+struct Resolved {
+  sockaddr_in address{};
+  std::string error;
+};
+
+Resolved resolve_ipv4(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  Resolved resolved;
+  int code = ::getaddrinfo(host.c_str(), nullptr, &hints, &list);
+  if (code != 0 || list == nullptr) {
+    resolved.error = code != 0 ? resolver_error_name(code, errno) : "HOSTNOTFOUND";
+    return resolved;
+  }
+  std::memcpy(&resolved.address, list->ai_addr, sizeof resolved.address);
+  resolved.address.sin_port = htons(static_cast<std::uint16_t>(port));
+  ::freeaddrinfo(list);
+  return resolved;
+}
+
+TcpConnect failure(std::string error) { return TcpConnect{Socket(), std::move(error)}; }
+
+}  // namespace
+
+TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms) {
+  if (port <= 0 || port > 65535) return failure("EINVAL");
+  Resolved resolved = resolve_ipv4(host, port);
+  if (!resolved.error.empty()) return failure(resolved.error);
+
+  Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (socket.fd() < 0) return failure(socket_error_name(errno));
+  int on = 1;
+  if (::setsockopt(socket.fd(), SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0) {
+    return failure(socket_error_name(errno));
+  }
+  const auto* address = reinterpret_cast<const sockaddr*>(&resolved.address);
+  if (::connect(socket.fd(), address, sizeof resolved.address) == 0) {
+    return TcpConnect{std::move(socket), ""};
+  }
+  if (errno != EINPROGRESS) return failure(socket_error_name(errno));
+
+  switch (wait_for(socket.fd(), POLLOUT, Deadline(timeout_ms))) {
+    case WaitResult::timeout:
+      return failure("Timeout");
+    case WaitResult::failed:
+      return failure(socket_error_name(errno));
+    case WaitResult::ready:
+      break;
+  }
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+  if (error != 0) return failure(socket_error_name(error));
+  return TcpConnect{std::move(socket), ""};
+}
+
+bool SocketStream::send_all(std::string_view bytes) {
+  Deadline deadline(timeout_ms_);
+  while (!bytes.empty()) {
+    ssize_t sent = ::send(socket_.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(sent));
+      deadline = Deadline(timeout_ms_);  // the bound is per wait, not for the whole send
+      continue;
+    }
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && errno != EAGAIN) return false;
+    if (wait_for(socket_.fd(), POLLOUT, deadline) != WaitResult::ready) return false;
+  }
+  return true;
+}
+
+Stream::Received SocketStream::receive(char* buffer, std::size_t size) {
+  Deadline deadline(timeout_ms_);
+  for (;;) {
+    ssize_t got = ::recv(socket_.fd(), buffer, size, 0);
+    if (got > 0) return {Status::data, static_cast<std::size_t>(got)};
+    if (got == 0) return {Status::closed, 0};
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return {Status::failed, 0};
+    switch (wait_for(socket_.fd(), POLLIN, deadline)) {
+      case WaitResult::timeout:
+        return {Status::timeout, 0};
+      case WaitResult::failed:
+        return {Status::failed, 0};
+      case WaitResult::ready:
+        break;
+    }
+  }
+}
+
+}  // namespace zorpcot::posix

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "platform/network.h"
+
+namespace zorpcot::posix {
+
+// A socket descriptor, closed when destroyed.
+class Socket {
+ public:
+  Socket() = default;
+  explicit Socket(int fd) : fd_(fd) {}
+  ~Socket();
+  Socket(Socket&& other) noexcept : fd_(other.release()) {}
+  Socket& operator=(Socket&& other) noexcept;
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+
+  int fd() const { return fd_; }
+  int release();
+
+ private:
+  int fd_ = -1;
+};
+
+// A connected non-blocking TCP socket, or the name of the error that prevented it.
+struct TcpConnect {
+  Socket socket;
+  std::string error;
+};
+
+// Resolves the host to its first IPv4 address and connects to the port with keep-alive on,
+// waiting at most timeout_ms for the connection ("Timeout" when it runs out).
+TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms);
+
+// Plain TCP: every wait bounded by the timeout.
+class SocketStream final : public Stream {
+ public:
+  SocketStream(Socket socket, int timeout_ms)
+      : socket_(std::move(socket)), timeout_ms_(timeout_ms) {}
+  bool send_all(std::string_view bytes) override;
+  Received receive(char* buffer, std::size_t size) override;
+
+ private:
+  Socket socket_;
+  int timeout_ms_;
+};
+
+}  // namespace zorpcot::posix

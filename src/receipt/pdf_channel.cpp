@@ -1,0 +1,128 @@
+#include "receipt/pdf_channel.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/notices.h"
+#include "receipt/pdf_path.h"
+#include "receipt/receipt_grid.h"
+
+namespace zorpcot {
+namespace {
+
+constexpr double kA4Width = 595.44;  // 8.27 x 11.69 inches
+constexpr double kA4Height = 841.68;
+constexpr double kLetterWidth = 612.0;  // 8.5 x 11 inches
+constexpr double kLetterHeight = 792.0;
+
+std::string lower_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The picture kinds the PDF channel takes by name.
+bool accepted_picture_name(const std::string& file) {
+  static const std::array<const char*, 5> kEndings = {".bmp", ".jpg", ".jpeg", ".tif", ".tiff"};
+  const std::string lower = lower_case(file);
+  return std::any_of(kEndings.begin(), kEndings.end(),
+                     [&](const char* ending) { return lower.ends_with(ending); });
+}
+
+std::string colour_component(std::uint8_t value) { return pdf_number(value / 255.0); }
+
+// The standard Type 1 font for a face name: "roman" gives Times, "helvetica" or "arial"
+// Helvetica, anything else Courier (letter case ignored).
+std::string standard_font(const std::string& face, bool bold) {
+  const std::string lower = lower_case(face);
+  if (lower.find("roman") != std::string::npos) return bold ? "Times-Bold" : "Times-Roman";
+  if (lower.find("helvetica") != std::string::npos || lower.find("arial") != std::string::npos) {
+    return bold ? "Helvetica-Bold" : "Helvetica";
+  }
+  return bold ? "Courier-Bold" : "Courier";
+}
+
+// The text of the box shown when the opener cannot be started.
+std::string opener_error_text(const std::string& path) {
+  return "PDF extension not asociated !!!\r\n\r\nFile saved in: \r\n" + path;
+}
+
+}  // namespace
+
+PdfChannel::PdfChannel(const Clock& clock, Desktop& desktop, Notices& notices)
+    : clock_(clock), desktop_(desktop), notices_(notices) {
+  page_.width = kA4Width;
+  page_.height = kA4Height;
+}
+
+bool PdfChannel::select_device(const DeviceRequest& request) {
+  preview_ = request.preview;
+  const bool a4 = request.paper == kPaperA4;
+  page_.width = a4 ? kA4Width : kLetterWidth;
+  page_.height = a4 ? kA4Height : kLetterHeight;
+  return true;
+}
+
+void PdfChannel::begin_document(const std::string& name) {
+  path_ = pdf_file_path(name, desktop_.documents_folder());
+  file_ = File::create(path_);
+}
+
+void PdfChannel::begin_page() { page_.content.clear(); }
+
+bool PdfChannel::draw_picture(int top_row, int left_column, int bottom_row, int right_column,
+                              const std::string& file) {
+  if (!accepted_picture_name(file) || !is_regular_file(file)) return false;
+  std::string bytes = read_whole_file(file);
+  const auto info = read_jpeg_info(bytes);
+  if (!info) return false;  // BMP and TIFF pictures cannot be embedded unchanged
+
+  const double column_pitch = kPageFontSize / 4.75;
+  const double row_pitch = 10.0 / 2.35;
+  const double left = 1.3 * (12.0 / 3.7) + left_column * column_pitch;
+  const double top = 12.0 / 1.65 + 0.98 * top_row * row_pitch;
+  const double width = 1.3 * (12.0 / 3.7) + (right_column - left_column) * column_pitch;
+  const double height = 12.0 / 1.65 + 0.98 * (bottom_row - top_row) * row_pitch;
+
+  const std::string resource = "Im" + std::to_string(page_.images.size() + 1);
+  page_.images.push_back({resource, std::move(bytes), *info});
+  page_.content += "q " + pdf_number(mm_to_points(width)) + " 0 0 " +
+                   pdf_number(mm_to_points(height)) + " " + pdf_number(mm_to_points(left)) + " " +
+                   pdf_number(page_.height - mm_to_points(top + height)) + " cm /" + resource +
+                   " Do Q\r\n";
+  return true;
+}
+
+void PdfChannel::draw_text(int row, int column, const std::string& text, const TextStyle& style) {
+  const std::string font = font_resource(standard_font(style.font, style.bold));
+  const double x = mm_to_points(grid_column_mm(column, style.size));
+  const double y = page_.height - mm_to_points(grid_row_mm(row));
+  page_.content += colour_component(style.colour.red) + " " + colour_component(style.colour.green) +
+                   " " + colour_component(style.colour.blue) + " rg\r\n";
+  page_.content += "BT /" + font + " " + std::to_string(style.size) + " Tf " + pdf_number(x) + " " +
+                   pdf_number(y) + " Td " + pdf_string(text) + " Tj ET\r\n";
+}
+
+void PdfChannel::end_document() {
+  if (file_.valid()) {
+    file_.append(pdf_document(page_, clock_.now()));
+    file_.close();
+  }
+  if (preview_ && !desktop_.open_file(path_)) {
+    notices_.show(NoticeKind::stop, "Error", opener_error_text(path_));
+  }
+}
+
+std::string PdfChannel::font_resource(const std::string& base_font) {
+  for (const PdfFont& font : page_.fonts) {
+    if (font.base_font == base_font) return font.resource;
+  }
+  const std::string resource = "F" + std::to_string(page_.fonts.size() + 1);
+  page_.fonts.push_back({resource, base_font});
+  return resource;
+}
+
+}  // namespace zorpcot

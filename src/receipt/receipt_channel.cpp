@@ -1,0 +1,16 @@
+#include "receipt/receipt_channel.h"
+
+#include "platform/platform.h"
+#include "receipt/pdf_channel.h"
+#include "receipt/printer_channel.h"
+
+namespace zorpcot {
+
+std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform) {
+  if (kind == ChannelKind::pdf) {
+    return std::make_unique<PdfChannel>(platform.clock, platform.desktop, platform.notices);
+  }
+  return make_printer_channel(platform);
+}
+
+}  // namespace zorpcot

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zorpcot {
+
+struct Platform;
+
+// An RGB colour, each component 0-255.
+struct Colour {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  bool operator==(const Colour&) const = default;
+};
+
+// Paper code 9 (A4) and paper source code 7 (automatic), in the Windows numberings.
+inline constexpr int kPaperA4 = 9;
+inline constexpr int kPaperSourceAutomatic = 7;
+
+// What "select the device" is asked for.
+struct DeviceRequest {
+  bool select = false;     // show the print dialog (printer kind only)
+  bool preview = false;    // printer: preview before printing; PDF: open the finished file
+  bool landscape = false;  // always off for the receipt
+  int paper = kPaperA4;
+  int paper_source = kPaperSourceAutomatic;
+};
+
+// How one text is drawn. An empty font means the page font's face ("Courier New").
+struct TextStyle {
+  std::string font;
+  int size = 10;  // points
+  bool bold = false;
+  Colour colour;
+};
+
+// The output facility that puts the receipt on paper or into a PDF file. Positions are
+// receipt grid rows and columns; the channel turns them into millimetres on the sheet.
+class ReceiptChannel {
+ public:
+  virtual ~ReceiptChannel() = default;
+  // Chooses the device; false (the error flag set, nothing shown) when none can be used.
+  virtual bool select_device(const DeviceRequest& request) = 0;
+  // Frees the device after a failed selection; shows nothing.
+  virtual void release() = 0;
+  // Starts the document under the name (print job name, or the PDF file's name).
+  virtual void begin_document(const std::string& name) = 0;
+  // The preview's scale, 1 to 5 (anything else means 2); only a printer preview uses it.
+  virtual void set_preview_scale(double factor) = 0;
+  virtual void begin_page() = 0;
+  // Stretches the picture file over the box between the grid corners; false when it is left
+  // out (missing, unreadable or unsupported), without any message.
+  virtual bool draw_picture(int top_row, int left_column, int bottom_row, int right_column,
+                            const std::string& file) = 0;
+  // Draws the text left-aligned from the grid position, unwrapped and uncut, over what lies
+  // under it.
+  virtual void draw_text(int row, int column, const std::string& text, const TextStyle& style) = 0;
+  virtual void end_page() = 0;
+  // Finishes the document: prints, previews, or completes the PDF file (and opens it).
+  virtual void end_document() = 0;
+};
+
+// The two kinds of channel.
+enum class ChannelKind { printer, pdf };
+
+// Opens a channel of the kind over the platform's services. Never fails.
+std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform);
+
+}  // namespace zorpcot

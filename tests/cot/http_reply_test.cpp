@@ -1,0 +1,167 @@
+// Reading the service's reply from a real loopback connection: every framing, early ends,
+// silences and a status line that comes late. The stream's wait is shortened to keep the
+// tests quick; the submission itself uses 5000 ms (see service_submission_test).
+#include "cot/http_reply.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/network.h"
+#include "support/loopback_server.h"
+
+namespace zorpcot {
+namespace {
+
+using test::LoopbackServer;
+using Steps = std::vector<LoopbackServer::Step>;
+
+constexpr int kWaitMs = 300;
+
+struct ReplyCase {
+  const char* what;
+  Steps reply;
+  bool close_after_reply;
+  std::string body;
+};
+
+std::string read_from(LoopbackServer& server) {
+  auto network = make_system_network();
+  Connection connection = network->open({"127.0.0.1", server.port(), false, ""}, kWaitMs);
+  if (!connection.stream) return "<no connection: " + connection.error + ">";
+  std::string body = read_reply_body(*connection.stream);
+  connection.stream.reset();
+  server.finish();
+  return body;
+}
+
+constexpr bool kClose = true;
+constexpr bool kStayOpen = false;
+
+TEST(HttpReply, BodyFollowsTheFramingOfTheReply) {
+  const std::string xml = "<a><b>1</b></a>";
+  const ReplyCase cases[] = {
+      {"chunked 5, 3, 0",
+       {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: "
+         "chunked\r\n\r\n5\r\nhello\r\n3\r\nabc\r\n0\r\n\r\n"}},
+       kStayOpen,
+       "helloabc"},
+      {"chunk extensions, upper-case hex, trailers, chunked in another case",
+       {{"HTTP/1.1 200 OK\r\ntransfer-encoding: gzip, CHUNKED\r\n\r\n"
+         "A;name=value\r\n0123456789\r\n0;last\r\nX-Trailer: 1\r\nX-Other: 2\r\n\r\n"}},
+       kStayOpen,
+       "0123456789"},
+      {"length 10, 15 sent",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n123456789012345"}},
+       kClose,
+       "1234567890"},
+      {"no length: until close",
+       {{"HTTP/1.1 200 OK\r\nServer: x\r\n\r\n" + xml}, {"<c/>", 50}},
+       kClose,
+       xml + "<c/>"},
+      {"length 0: until close",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nlate"}},
+       kClose,
+       "late"},
+      {"status 500 with an HTML body",
+       {{"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\n"
+         "Content-Length: 27\r\n\r\n<html><b>Error</b></html>\r\n"}},
+       kClose,
+       "<html><b>Error</b></html>\r\n"},
+      {"redirect not followed",
+       {{"HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 5\r\n\r\nmoved"}},
+       kClose,
+       "moved"},
+      {"chunked wins over a length given before it",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "4\r\nabcd\r\n0\r\n\r\n"}},
+       kClose,
+       "abcd"},
+      {"a length after chunked is ignored",
+       {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n"
+         "4\r\nabcd\r\n0\r\n\r\n"}},
+       kClose,
+       "abcd"},
+      {"header names in any case, value after blanks, line without colon skipped",
+       {{"HTTP/1.1 200 OK\r\nno colon here\r\nCONTENT-length: \t 3\r\n\r\nabcdef"}},
+       kClose,
+       "abc"},
+      {"length read as a number: 4.9 takes 4",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 4.9xyz\r\n\r\nabcdefg"}},
+       kClose,
+       "abcd"},
+      {"bare LF line ends", {{"HTTP/1.1 200 OK\nContent-Length: 2\n\nokay"}}, kClose, "ok"},
+      {"reply in small pieces",
+       {{"HTTP/1.1 200 O"},
+        {"K\r\nContent-Le", 20},
+        {"ngth: 6\r", 20},
+        {"\n\r\nab", 20},
+        {"cdef", 20}},
+       kStayOpen,
+       "abcdef"},
+  };
+  for (const ReplyCase& c : cases) {
+    LoopbackServer server(
+        {.reply = c.reply, .read_request = false, .close_after_reply = c.close_after_reply});
+    EXPECT_EQ(read_from(server), c.body) << c.what;
+  }
+}
+
+TEST(HttpReply, EarlyEndOrSilenceKeepsWhatArrived) {
+  const ReplyCase cases[] = {
+      {"closes early inside a length",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial"}},
+       kClose,
+       "partial"},
+      {"silence inside a length",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial"}},
+       kStayOpen,
+       "partial"},
+      {"silence without a length", {{"HTTP/1.1 200 OK\r\n\r\nsome"}}, kStayOpen, "some"},
+      {"closes inside a chunk",
+       {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n10\r\nde"}},
+       kClose,
+       "abcde"},
+      {"closes after a chunk's data",
+       {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc"}},
+       kClose,
+       "abc"},
+      {"closes inside the headers", {{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"}}, kClose, ""},
+      {"closes inside the status line", {{"HTTP/1.1 2"}}, kClose, ""},
+      {"closes at once", {}, kClose, ""},
+      {"announced length far beyond what comes",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nsmall"}},
+       kClose,
+       "small"},
+      {"announced chunk size far beyond what comes",
+       {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFFFFFFF\r\nsmall"}},
+       kClose,
+       "small"},
+  };
+  for (const ReplyCase& c : cases) {
+    LoopbackServer server(
+        {.reply = c.reply, .read_request = false, .close_after_reply = c.close_after_reply});
+    EXPECT_EQ(read_from(server), c.body) << c.what;
+  }
+}
+
+TEST(HttpReply, StatusLineLaterThanOneWaitMakesTheWholeReplyTheBody) {
+  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n<a>1</a> and more";
+  const ReplyCase cases[] = {
+      {"nothing within the wait, then the reply", {{reply, 2 * kWaitMs}}, kClose, reply},
+      {"part of the status line, silence, then the rest",
+       {{"HTTP/1.1 2"}, {"00 OK\r\n\r\nbody", 2 * kWaitMs}},
+       kClose,
+       "HTTP/1.1 200 OK\r\n\r\nbody"},
+      {"nothing at all: the raw read ends at the next silence", {}, kStayOpen, ""},
+  };
+  for (const ReplyCase& c : cases) {
+    LoopbackServer server(
+        {.reply = c.reply, .read_request = false, .close_after_reply = c.close_after_reply});
+    EXPECT_EQ(read_from(server), c.body) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace zorpcot

@@ -1,0 +1,488 @@
+#include "cot/request_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "input/shipment_records.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace zorpcot {
+namespace {
+
+using test::ScriptedRandom;
+using test::ShownNotice;
+using test::slurp;
+
+// A header row of 50 fields: Fk in fields 7 to 45, the example's values elsewhere, then the
+// given fields.
+Row header_row(const std::map<std::size_t, std::string>& fields = {}) {
+  Row row(50);
+  for (std::size_t k = 7; k <= 45; ++k) row[k - 1] = "F" + std::to_string(k);
+  const std::map<std::size_t, std::string> example = {
+      {1, "20230809"}, {2, "091R"}, {4, "0001"}, {5, "00736001"}, {6, "20230809"},
+      {26, "99"},      {46, "20"},  {47, "1"},   {48, "0"},       {50, "A1"}};
+  for (const auto& [k, text] : example) row[k - 1] = text;
+  for (const auto& [k, text] : fields) row[k - 1] = text;
+  return row;
+}
+
+// An item row of 8 fields.
+Row item_row(const std::string& key, const std::string& label, const std::string& amount = "1") {
+  return {key, label, "1", amount, "C", "D", "u", "9"};
+}
+
+std::string join(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? separator : "") + parts[i];
+  return text;
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;) {
+    parts.push_back(text.substr(start, at - start));
+    start = at + separator.size();
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// The lines of a CR LF text file (the empty remainder after the last CR LF dropped).
+std::vector<std::string> lines_of(const std::string& bytes) {
+  std::vector<std::string> lines = split(bytes, "\r\n");
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// A run of the writing phase over tables set by the test, in a private folder.
+class RequestFileTest : public ::testing::Test {
+ protected:
+  RequestFileTest() {
+    settings.CCUITEMPRESA = "20111111112";
+    settings.LSILENCIOSO = false;
+    settings.CFILTEMP = dir.mkdir("temp") + "/";
+    settings.CPATHOUT = dir.mkdir("out") + "/";
+    settings.CFILEXMLENVIADO = settings.CPATHOUT + "cotpedido.txt";
+    settings.CFILEERROR = settings.CPATHOUT + "zorpcoterro.txt";
+    installation.company_cuit = "20111111112";
+    installation.origin_cuit = "30000000000";
+  }
+
+  bool write() { return write_request_file(run); }
+  std::string copy() const { return slurp(settings.CFILEXMLENVIADO); }
+  std::string temporary() const { return slurp(run.state.CARCHPEDIDOTMP); }
+  std::string errors() const { return slurp(settings.CFILEERROR); }
+  const std::vector<ShownNotice>& notices() const { return fake.notices.shown; }
+
+  // The written records reduced to their order: "S<field 2>" per shipment, the item's label
+  // (its field 2) per item record.
+  std::string record_order() const {
+    std::vector<std::string> order;
+    for (const std::string& line : lines_of(copy())) {
+      const std::vector<std::string> fields = split(line, "|");
+      if (fields[0] == "02") order.push_back("S" + fields[2].substr(0, fields[2].size() - 12));
+      if (fields[0] == "03") order.push_back(fields[1]);
+    }
+    return join(order, " ");
+  }
+
+  test::TempDir dir;
+  test::FakePlatform fake;
+  RunSettings settings;
+  RunState state;
+  Installation installation;
+  Report report{fake.notices, settings};
+  RunContext run{settings, state, installation, fake.platform, report};
+};
+
+TEST_F(RequestFileTest, WorkedExampleFromTheInputFiles) {
+  settings.CPATHIN = dir.mkdir("in") + "/";
+  settings.CFILECABECERA = settings.CPATHIN + "zorpcotcabe.csv";
+  settings.CFILECABECERASM = settings.CPATHIN + "zpcotcab.csv";
+  settings.CFILEARTICULOS = settings.CPATHIN + "zorpcotarti.csv";
+  settings.CFILEARTICULOSSM = settings.CPATHIN + "zpcotart.csv";
+  fake.clock.set({2023, 8, 9, 10, 0, 0, 600});
+  fake.random = ScriptedRandom({7, 512});
+  std::string header_file;
+  for (const char* fields : {"20230101,091R,,0001,0,", "20230101,091R,,0002,0,"}) {
+    std::vector<std::string> line = split(fields, ",");
+    for (std::size_t k = 7; k <= 45; ++k) line.push_back(k == 26 ? "99" : "F" + std::to_string(k));
+    const bool first = header_file.empty();
+    for (const char* rest : {first ? "1500.5" : "20", "1", "0", "", first ? "A1" : "A2"}) {
+      line.push_back(rest);
+    }
+    header_file += join(line, ",") + "\r\n";
+  }
+  dir.write("in/zorpcotcabe.csv", header_file);
+  dir.write("in/zorpcotarti.csv",
+            "A1,P1,1,2.5,C1,Desc one,kg,9\r\n"
+            "A2,P2,1,10,C2,Desc two,u,10\r\n"
+            "A1X,P3,1,0.125,C3,Desc three,kg,0\r\n");
+  ASSERT_TRUE(LEODATOSENTRADA(run));
+
+  ASSERT_TRUE(write());
+
+  const std::string middle =
+      "|20230809|F7|F8|F9|F10|F11|F12|F13|F14|F15|F16|F17|F18|F19|F20|F21|F22|F23|F24|F25|"
+      "30000000000|F27|F28|F29|F30|F31|F32|F33|F34|F35|F36|F37|F38|F39|F40|F41|F42|F43|F44|F45|";
+  const std::string expected =
+      "01|20111111112\r\n"
+      "02|20230809|091R000100736001" +
+      middle +
+      "150050\r\n"
+      "03|P1|1|250|C1|Desc one|kg|250\r\n"
+      "03|P3|1|13|C3|Desc three|kg|13\r\n"
+      "02|20230809|091R000251236001" +
+      middle +
+      "2000\r\n"
+      "03|P2|1|1000|C2|Desc two|u|1000\r\n"
+      "04|2\r\n";
+  EXPECT_EQ(state.CARCHPEDIDOTMP, settings.CFILTEMP + "TB_20111111112_10_20230809_736001.TXT");
+  EXPECT_EQ(temporary(), expected);
+  EXPECT_EQ(copy(), expected);
+  using Pair = std::pair<std::string, std::string>;
+  EXPECT_EQ(state.ACLIENTES, (std::vector<Pair>{{"091R000100736001", "F12   F13"},
+                                                {"091R000251236001", "F12   F13"}}));
+  EXPECT_EQ(field(state.ACABENT[0], 26), "30000000000");
+  EXPECT_EQ(field(state.ACABENT[1], 26), "30000000000");
+  EXPECT_TRUE(notices().empty());
+  EXPECT_EQ(errors(), "<missing>");
+}
+
+struct JoinCase {
+  const char* name;
+  std::vector<std::string> shipment_keys;  // field 50 of each header; field 2 is its index
+  std::vector<std::string> item_keys;      // field 1 of each item; field 2 repeats it
+  std::string order;                       // as record_order() shows it
+};
+
+void PrintTo(const JoinCase& c, std::ostream* out) { *out << c.name; }
+
+class RequestJoinTest : public RequestFileTest, public ::testing::WithParamInterface<JoinCase> {};
+
+TEST_P(RequestJoinTest, ItemsGoUnderTheShipmentsTheirKeyBeginsWith) {
+  const JoinCase& c = GetParam();
+  for (std::size_t i = 0; i < c.shipment_keys.size(); ++i) {
+    state.ACABENT.push_back(header_row({{2, std::to_string(i + 1)}, {50, c.shipment_keys[i]}}));
+  }
+  for (const std::string& key : c.item_keys) state.ACABART.push_back(item_row(key, "i" + key));
+  ASSERT_TRUE(write());
+  EXPECT_EQ(record_order(), c.order);
+  EXPECT_EQ(temporary(), copy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RequestJoinTest,
+    ::testing::Values(
+        JoinCase{"UnderEveryShipmentItBeginsWith", {"A1", "A"}, {"A1X"}, "S1 iA1X S2 iA1X"},
+        JoinCase{"EmptyKeyTakesEveryItemInFileOrder", {""}, {"B", "A", "", "C"}, "S1 iB iA i iC"},
+        JoinCase{"ItemKeyShorterThanShipmentKey", {"A12"}, {"A1", "A"}, "S1"},
+        JoinCase{
+            "TrailingSpaceMatchesNothingShorter", {"A1 "}, {"A1", "A1 x", "A1 "}, "S1 iA1 x iA1 "},
+        JoinCase{"KeysAreCaseSensitive", {"a"}, {"A1", "a1"}, "S1 ia1"},
+        JoinCase{"InterleavedItemsKeepFileOrderUnderEachShipment",
+                 {"B", "A", "B"},
+                 {"B2", "A1", "B1", "A", "C", "B"},
+                 "S1 iB2 iB1 iB S2 iA1 iA S3 iB2 iB1 iB"},
+        JoinCase{"NestedKeysKeepFileOrder",
+                 {"A", "A1", ""},
+                 {"A1", "B", "A", "A1X", "A2"},
+                 "S1 iA1 iA iA1X iA2 S2 iA1 iA1X S3 iA1 iB iA iA1X iA2"},
+        JoinCase{"ItemsOfNoShipmentAreNotWritten", {"X", "Y"}, {"A", "B"}, "S1 S2"},
+        JoinCase{"NoItemsAtAll", {"A"}, {}, "S1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RequestFileTest, RecordsCarryTheFieldsAsHeldAndTheAmountsInHundredths) {
+  struct AmountCase {
+    std::string text, header, item;  // header width 14, item width 13; "" for no item
+  };
+  const std::vector<AmountCase> cases = {
+      {"1500.5", "150050", "150050"},
+      {"20", "2000", "2000"},
+      {"", "0", "0"},
+      {"1500,50", "150000", "150000"},
+      {"0.125", "13", "13"},
+      {"-12.345", "-1235", "-1235"},
+      {"999999999999.99", "99999999999999", ""},  // fits width 14 only
+      {"99999999999.99", "9999999999999", "9999999999999"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string key = "k" + std::to_string(i);
+    state.ACABENT.push_back(header_row({{46, cases[i].text}, {50, key}}));
+    if (!cases[i].item.empty()) {
+      state.ACABART.push_back({key, "P", "2", cases[i].text, "C", "D", "u", "99"});
+    }
+  }
+  state.ACABENT.push_back(header_row({{13, "a|b"}, {50, "none"}}));
+  ASSERT_TRUE(write());
+
+  const std::vector<std::string> lines = lines_of(copy());
+  std::size_t line = 1;
+  for (const AmountCase& c : cases) {
+    SCOPED_TRACE("amount text \"" + c.text + "\"");
+    const std::vector<std::string> record_02 = split(lines.at(line++), "|");
+    ASSERT_EQ(record_02.size(), 44u);
+    EXPECT_EQ(record_02[43], c.header);
+    // Item field 8 (99) never shows: position 8 repeats the amount.
+    if (!c.item.empty()) {
+      EXPECT_EQ(lines.at(line++), "03|P|2|" + c.item + "|C|D|u|" + c.item);
+    }
+  }
+  // A "|" inside a field is written as it is and so adds a field.
+  EXPECT_EQ(split(lines.at(line), "|").size(), 45u);
+  EXPECT_NE(lines.at(line).find("|F12|a|b|F14|"), std::string::npos);
+  EXPECT_EQ(lines.at(line + 1), "04|9");
+}
+
+TEST_F(RequestFileTest, TrailerCountsTheShipments) {
+  for (const std::size_t count : {1u, 9u, 99u}) {
+    SCOPED_TRACE(count);
+    state = RunState{};
+    state.ACABENT.assign(count, header_row());
+    ASSERT_TRUE(write());
+    const std::string expected = "\r\n04|" + std::to_string(count) + "\r\n";
+    EXPECT_TRUE(copy().ends_with(expected)) << copy().substr(copy().size() - 20);
+    EXPECT_EQ(lines_of(copy()).size(), count + 2);
+    EXPECT_EQ(state.ACLIENTES.size(), count);
+  }
+}
+
+TEST_F(RequestFileTest, BothFilesReplaceEarlierOnesAndEndWithTheTrailersLineEnd) {
+  state.ACABENT = {header_row({{50, "A"}}), header_row({{50, "B"}})};
+  state.ACABART = {item_row("A", "a"), item_row("B", "b")};
+  const std::string earlier(100000, 'x');
+  dir.write("out/cotpedido.txt", earlier);
+  dir.write("temp/TB_20111111112_10_20230809_736001.TXT", earlier);
+  ASSERT_TRUE(write());
+  EXPECT_EQ(temporary(), copy());
+  EXPECT_TRUE(copy().starts_with("01|20111111112\r\n02|"));
+  EXPECT_TRUE(copy().ends_with("\r\n03|b|1|100|C|D|u|100\r\n04|2\r\n"));
+  EXPECT_EQ(copy().find("\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(copy().find('x'), std::string::npos);
+}
+
+TEST_F(RequestFileTest, LargeBatchFilesAreIdentical) {
+  state.ACABENT = {header_row({{50, "K"}}), header_row({{50, ""}})};
+  for (int j = 0; j < 20000; ++j) {
+    state.ACABART.push_back(item_row("K" + std::to_string(j % 7), std::to_string(j), "1.5"));
+  }
+  ASSERT_TRUE(write());
+  const std::string bytes = copy();
+  EXPECT_EQ(temporary(), bytes);
+  EXPECT_EQ(lines_of(bytes).size(), 1u + 2u + 2u * 20000u + 1u);
+  EXPECT_TRUE(bytes.ends_with("03|19999|1|150|C|D|u|150\r\n04|2\r\n"));
+}
+
+TEST_F(RequestFileTest, FileNameTakesPlantDoorDateAndSequenceOfTheFirstShipment) {
+  struct NameCase {
+    std::map<std::size_t, std::string> fields;
+    std::string name;
+  };
+  const std::vector<NameCase> cases = {
+      {{}, "TB_20111111112_10_20230809_736001"},
+      {{{5, "51236001"}, {47, "07"}, {48, ""}}, "TB_20111111112_07_20230809_236001"},
+      {{{5, "42"}}, "TB_20111111112_10_20230809_000042"},
+      {{{5, "x"}, {47, "a b"}, {48, ".."}}, "TB_20111111112_a b.._20230809_000000"},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(request_file_name("20111111112", header_row(c.fields)), c.name);
+  }
+}
+
+TEST_F(RequestFileTest, DebugNoticeShowsTheTemporaryPathEvenWhenSilent) {
+  settings.LDEBUG = true;
+  settings.LSILENCIOSO = true;
+  state.ACABENT = {header_row()};
+  ASSERT_TRUE(write());
+  const std::string path = settings.CFILTEMP + "TB_20111111112_10_20230809_736001.TXT";
+  EXPECT_EQ(notices(), (std::vector<ShownNotice>{{NoticeKind::information, "", path}}));
+}
+
+struct UncreatableCase {
+  const char* name;
+  bool temporary_fails;  // else the copy fails
+};
+
+void PrintTo(const UncreatableCase& c, std::ostream* out) { *out << c.name; }
+
+class RequestUncreatableTest : public RequestFileTest,
+                               public ::testing::WithParamInterface<UncreatableCase> {};
+
+TEST_P(RequestUncreatableTest, OtherFileIsWrittenAndTheStageGoesOn) {
+  state.ACABENT = {header_row({{50, "A"}})};
+  state.ACABART = {item_row("A", "a")};
+  const std::string expected = "01|20111111112\r\n02|20230809|091R000100736001|20230809|F7|";
+  std::string written;
+  if (GetParam().temporary_fails) {
+    settings.CFILTEMP = dir.file("no-such-folder") + "/";
+    ASSERT_TRUE(write());
+    written = copy();
+    EXPECT_FALSE(std::filesystem::exists(state.CARCHPEDIDOTMP));
+  } else {
+    dir.mkdir("out/cotpedido.txt");  // a folder in the copy's place
+    ASSERT_TRUE(write());
+    written = temporary();
+    EXPECT_TRUE(std::filesystem::is_directory(settings.CFILEXMLENVIADO));
+  }
+  EXPECT_TRUE(written.starts_with(expected)) << written;
+  EXPECT_TRUE(written.ends_with("|2000\r\n03|a|1|100|C|D|u|100\r\n04|1\r\n")) << written;
+  EXPECT_EQ(state.ACLIENTES.size(), 1u);
+  EXPECT_TRUE(notices().empty());
+  EXPECT_EQ(errors(), "<missing>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RequestUncreatableTest,
+                         ::testing::Values(UncreatableCase{"TemporaryFolderMissing", true},
+                                           UncreatableCase{"FolderInPlaceOfCopy", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  std::map<std::size_t, std::string> first_header;  // fields changed in the first header
+  std::vector<Row> extra_items;                     // after the items A1 and A2
+  std::size_t shipments;                            // headers in the batch
+  std::vector<std::string> lines;                   // error-file lines, also the notice's
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class RequestRefusalTest : public RequestFileTest,
+                           public ::testing::WithParamInterface<RefusalCase> {
+ protected:
+  void load(const RefusalCase& c) {
+    state.ACABENT.push_back(header_row(c.first_header));
+    for (std::size_t i = 1; i < c.shipments; ++i) {
+      state.ACABENT.push_back(header_row({{4, "0002"}, {50, "A2"}}));
+    }
+    state.ACABART = {item_row("A1", "p1"), item_row("A2", "p2")};
+    for (const Row& item : c.extra_items) state.ACABART.push_back(item);
+  }
+  void expect_nothing_written() {
+    EXPECT_TRUE(std::filesystem::is_empty(settings.CFILTEMP));
+    EXPECT_EQ(copy(), "<missing>");
+    EXPECT_EQ(state.CARCHPEDIDOTMP, "");
+    EXPECT_TRUE(state.ACLIENTES.empty());
+    EXPECT_EQ(field(state.ACABENT[0], 26), "99");
+  }
+};
+
+TEST_P(RequestRefusalTest, NothingIsCreatedAndTheProblemIsReported) {
+  const RefusalCase& c = GetParam();
+  load(c);
+  EXPECT_FALSE(write());
+  expect_nothing_written();
+  EXPECT_EQ(errors(), join(c.lines, "\r\n") + "\r\n");
+  EXPECT_EQ(
+      notices(),
+      (std::vector<ShownNotice>{{NoticeKind::warning, "ZORPCOT 4.0", join(c.lines, "\r\n")}}));
+}
+
+TEST_P(RequestRefusalTest, SilentRunWritesOnlyTheErrorLines) {
+  const RefusalCase& c = GetParam();
+  settings.LSILENCIOSO = true;
+  load(c);
+  EXPECT_FALSE(write());
+  expect_nothing_written();
+  EXPECT_EQ(errors(), join(c.lines, "\r\n") + "\r\n");
+  EXPECT_TRUE(notices().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RequestRefusalTest,
+    ::testing::Values(
+        RefusalCase{"PlantClimbsOut",
+                    {{47, "../../etc"}},
+                    {},
+                    1,
+                    {"CAMPO 47 NO VALIDO PARA NOMBRE DE ARCHIVO: ../../etc"}},
+        RefusalCase{"DoorWithBackslash",
+                    {{48, "..\\x"}},
+                    {},
+                    1,
+                    {"CAMPO 48 NO VALIDO PARA NOMBRE DE ARCHIVO: ..\\x"}},
+        RefusalCase{"PlantWithNulAndControlBytes",
+                    {{47, std::string("1\0\r\n", 4)}},
+                    {},
+                    1,
+                    {"CAMPO 47 NO VALIDO PARA NOMBRE DE ARCHIVO: 1<00><0D><0A>"}},
+        RefusalCase{"BothFields",
+                    {{47, "/"}, {48, "a/"}},
+                    {},
+                    1,
+                    {"CAMPO 47 NO VALIDO PARA NOMBRE DE ARCHIVO: /",
+                     "CAMPO 48 NO VALIDO PARA NOMBRE DE ARCHIVO: a/"}},
+        RefusalCase{"DateWithSeparator",
+                    {{1, "2023/08"}},
+                    {},
+                    1,
+                    {"NOMBRE DE ARCHIVO NO VALIDO: TB_20111111112_10_2023/08_736001"}},
+        RefusalCase{"HeaderAmountTooWide",
+                    {{46, "1000000000000"}},
+                    {},
+                    1,
+                    {"IMPORTE FUERA DE RANGO EN CAMPO 46: 1000000000000;091R000100736001"}},
+        RefusalCase{"NegativeHeaderAmountTooWide",
+                    {{46, "-100000000000"}},
+                    {},
+                    2,
+                    {"IMPORTE FUERA DE RANGO EN CAMPO 46: -100000000000;091R000100736001"}},
+        RefusalCase{"ItemAmountTooWide",
+                    {},
+                    {item_row("A1X", "p3", "100000000000")},
+                    1,
+                    {"IMPORTE FUERA DE RANGO EN CAMPO 4 DEL ARTICULO 3: "
+                     "100000000000;091R000100736001"}},
+        RefusalCase{"ItemUnderTwoShipments",
+                    {{50, "A"}},
+                    {item_row("A2", "p3", "123456789012")},
+                    2,
+                    {"IMPORTE FUERA DE RANGO EN CAMPO 4 DEL ARTICULO 3: "
+                     "123456789012;091R000100736001",
+                     "IMPORTE FUERA DE RANGO EN CAMPO 4 DEL ARTICULO 3: "
+                     "123456789012;091R000200736001"}},
+        RefusalCase{
+            "HundredShipments", {}, {}, 100, {"DEMASIADOS REMITOS EN EL LOTE: 100 (MAXIMO 99)"}},
+        RefusalCase{"EveryProblemAtOnce",
+                    {{47, "/"}, {46, "10000000000000"}, {50, ""}},
+                    {item_row("Z", "p3", "-10000000000.5")},
+                    100,
+                    {"DEMASIADOS REMITOS EN EL LOTE: 100 (MAXIMO 99)",
+                     "CAMPO 47 NO VALIDO PARA NOMBRE DE ARCHIVO: /",
+                     "IMPORTE FUERA DE RANGO EN CAMPO 46: 10000000000000;091R000100736001",
+                     "IMPORTE FUERA DE RANGO EN CAMPO 4 DEL ARTICULO 3: "
+                     "-10000000000.5;091R000100736001"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RequestFileTest, AmountOfAnItemOfNoShipmentIsNotRefused) {
+  state.ACABENT = {header_row({{50, "A"}})};
+  state.ACABART = {item_row("A", "a"), item_row("B", "b", "100000000000")};
+  EXPECT_TRUE(write());
+  EXPECT_EQ(copy().find("***"), std::string::npos);
+  EXPECT_EQ(errors(), "<missing>");
+}
+
+TEST_F(RequestFileTest, NoticeListsTheFirstTenProblemsAndTheFileAll) {
+  state.ACABENT = {header_row({{50, ""}})};
+  for (int j = 0; j < 12; ++j) state.ACABART.push_back(item_row("K", "k", "100000000000"));
+  EXPECT_FALSE(write());
+  const std::vector<std::string> error_lines = lines_of(errors());
+  ASSERT_EQ(error_lines.size(), 12u);
+  EXPECT_EQ(error_lines[11],
+            "IMPORTE FUERA DE RANGO EN CAMPO 4 DEL ARTICULO 12: 100000000000;091R000100736001");
+  ASSERT_EQ(notices().size(), 1u);
+  const std::vector<std::string> notice_lines = split(notices()[0].text, "\r\n");
+  ASSERT_EQ(notice_lines.size(), 11u);
+  EXPECT_EQ(std::vector<std::string>(notice_lines.begin(), notice_lines.begin() + 10),
+            std::vector<std::string>(error_lines.begin(), error_lines.begin() + 10));
+  EXPECT_EQ(notice_lines[10], "Y 2 MAS");
+}
+
+}  // namespace
+}  // namespace zorpcot

@@ -1,0 +1,189 @@
+#include "receipt/receipt_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "run/run_settings.h"
+#include "run/run_state.h"
+
+namespace zorpcot {
+namespace {
+
+// One line per element: "picture top left bottom right file" or
+// "row column size [bold] r,g,b |text|".
+std::vector<std::string> describe(const std::vector<ReceiptElement>& elements) {
+  std::vector<std::string> lines;
+  for (const ReceiptElement& element : elements) {
+    std::ostringstream line;
+    if (const auto* picture = std::get_if<PictureElement>(&element)) {
+      line << "picture " << picture->top_row << " " << picture->left_column << " "
+           << picture->bottom_row << " " << picture->right_column << " " << picture->file;
+    } else {
+      const auto& text = std::get<TextElement>(element);
+      line << text.row << " " << text.column << " " << text.size << (text.bold ? " bold " : " ")
+           << int{text.colour.red} << "," << int{text.colour.green} << "," << int{text.colour.blue}
+           << " |" << text.text << "|";
+    }
+    lines.push_back(line.str());
+  }
+  return lines;
+}
+
+// A first shipment header of 50 fields with the dates (1, 6), vehicle (43) and trailer (44).
+Row header(const std::string& loaded, const std::string& departure) {
+  Row row(50, "x");
+  row[0] = loaded;
+  row[5] = departure;
+  row[42] = "AB123CD";
+  row[43] = "AC456EF";
+  return row;
+}
+
+class ReceiptLayoutTest : public ::testing::Test {
+ protected:
+  ReceiptLayoutTest() {
+    settings.NMODO = 0;
+    settings.CJURISDICCION = "B";
+    settings.CCUITEMPRESA = "20111111112";
+    state.CNROCOT = "1234567890123456789";
+    state.CCODINTEG = "A1B2C3D4";
+    state.ACABENT = {header("20241230", "20241231"), header("20000101", "20000101")};
+    state.AREMITOS = {"9100010000012345  ", "9100010000012346 R"};
+    state.ACOTS = {"123456789012345", "4321"};
+    state.ACLIENTES = {
+        {"9100010000012345", "RECIPIENT ONE   Street 1"},
+        {"9100010000012346", std::string(50, 'L') + "1234567890"},  // 60 characters
+    };
+  }
+  RunSettings settings;
+  RunState state;
+};
+
+const std::vector<std::string> kTestModeReceipt = {
+    "picture 0 0 63 79 COTARBA.JPG",
+    "3 33 12 bold 255,0,0 |    *** DOCUMENTO NO VALIDO ***    |",
+    "4 33 12 bold 255,0,0 |VERSION \"DEMO\" O SERVIDOR DE PRUEBA|",
+    "18 19 10 bold 0,0,0 |CUIT EMISOR:            20111111112|",
+    "20 19 10 bold 0,0,0 |CODIGO AUTORIZACION:    1234567890123456789|",
+    "22 19 10 bold 0,0,0 |FECHA DE CARGA:         30/12/2024|",
+    "24 19 10 bold 0,0,0 |PARTIDA:                31/12/2024|",
+    "26 19 10 bold 0,0,0 |VALIDEZ:                01/01/2025|",
+    "28 19 10 bold 0,0,0 |OPERACIONES RECIBIDAS:   2|",
+    "30 19 10 bold 0,0,0 |OPERACIONES PROCESADAS:  2|",
+    "32 19 10 bold 0,0,0 |CODIGO DE INTEGRIDAD:   A1B2C3D4|",
+    "34 19 10 bold 0,0,0 |VEHICULO:               AB123CD|",
+    "35 19 10 bold 0,0,0 |ACOPLADO:               AC456EF|",
+    "39 5 10 bold 0,0,0 |NUMERO UNICO     COT       DESTINATARIO                                   "
+    "      |",
+    "40 5 10 bold 0,0,0 |" + std::string(82, '-') + "|",
+    "41 5 10 bold 0,0,0 |9100010000012345  |",
+    "41 22 10 bold 0,0,0 |123456789|",
+    "41 32 10 bold 0,0,0 |RECIPIENT ONE   Street 1|",
+    "42 5 10 bold 0,0,0 |9100010000012346 R|",
+    "42 22 10 bold 0,0,0 |4321|",
+    "42 32 10 bold 0,0,0 |" + std::string(50, 'L') + "12345|",
+};
+
+TEST_F(ReceiptLayoutTest, TestModePageWithTwoShipmentsTheSecondReprocessed) {
+  EXPECT_EQ(describe(receipt_elements(settings, state)), kTestModeReceipt);
+}
+
+TEST_F(ReceiptLayoutTest, ProductionModeLeavesOutOnlyTheBanner) {
+  settings.NMODO = 1;
+  std::vector<std::string> expected = kTestModeReceipt;
+  expected.erase(expected.begin() + 1, expected.begin() + 3);
+  EXPECT_EQ(describe(receipt_elements(settings, state)), expected);
+}
+
+TEST_F(ReceiptLayoutTest, PictureByJurisdictionCodeInExactCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"B", "COTARBA.JPG"},
+      {"S", "COTARBA.JPG"},
+      {"C", "COTAGIP.JPG"},
+      {"M", "COTMENDOZA.JPG"},
+      {"b", ""},
+      {"m", ""},
+      {"X", ""},
+      {"BB", ""},
+      {"", ""},
+  };
+  for (const auto& [code, picture] : cases) {
+    SCOPED_TRACE(code);
+    settings.CJURISDICCION = code;
+    EXPECT_EQ(background_picture(code), picture);
+    std::vector<std::string> expected = kTestModeReceipt;
+    if (*picture == '\0') {
+      expected.erase(expected.begin());
+    } else {
+      expected[0] = std::string("picture 0 0 63 79 ") + picture;
+    }
+    EXPECT_EQ(describe(receipt_elements(settings, state)), expected);
+  }
+}
+
+TEST_F(ReceiptLayoutTest, EmptyShipmentListShowsZeroCountsAndNoLines) {
+  state.AREMITOS.clear();
+  state.ACOTS.clear();
+  const auto lines = describe(receipt_elements(settings, state));
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[8], "28 19 10 bold 0,0,0 |OPERACIONES RECIBIDAS:   0|");
+  EXPECT_EQ(lines[9], "30 19 10 bold 0,0,0 |OPERACIONES PROCESADAS:  0|");
+  EXPECT_EQ(lines[14], kTestModeReceipt[14]);  // the rule is the last element
+}
+
+TEST_F(ReceiptLayoutTest, CountOfAHundredDoesNotFit) {
+  state.AREMITOS.assign(100, "9100010000012345  ");
+  state.ACOTS.assign(100, "1");
+  const auto lines = describe(receipt_elements(settings, state));
+  EXPECT_EQ(lines[8], "28 19 10 bold 0,0,0 |OPERACIONES RECIBIDAS:  **|");
+  EXPECT_EQ(lines.back(), "140 32 10 bold 0,0,0 |RECIPIENT ONE   Street 1|");  // one page
+}
+
+TEST(RecipientLookup, SixteenCharactersAgainstTrimmedKeysByExactEquality) {
+  using Clients = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    std::string entry;
+    Clients clients;
+    const char* recipient;  // nullptr: none found
+  };
+  const Case cases[] = {
+      {"sixteen characters, new", "9100010000012345  ", {{"9100010000012345", "A"}}, "A"},
+      {"sixteen characters, reprocessed", "9100010000012345 R", {{"9100010000012345", "A"}}, "A"},
+      {"blanks around the key", "9100010000012345  ", {{" \t\r\n9100010000012345   ", "A"}}, "A"},
+      {"a trailing tab stays", "9100010000012345  ", {{"9100010000012345\t", "A"}}, nullptr},
+      {"fifteen characters never match", "910001000001234  ", {{"910001000001234", "A"}}, nullptr},
+      {"nor with the blank in the key", "910001000001234  ", {{"910001000001234 ", "A"}}, nullptr},
+      {"seventeen-character key", "9100010000012345  ", {{"91000100000123456", "A"}}, nullptr},
+      {"letter case counts", "R100010000012345  ", {{"r100010000012345", "A"}}, nullptr},
+      {"the first pair wins",
+       "9100010000012345  ",
+       {{"9100010000012344", "X"}, {"9100010000012345", "A"}, {"9100010000012345", "B"}},
+       "A"},
+      {"no recipients", "9100010000012345  ", {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string* found = find_recipient(c.entry, c.clients);
+    if (c.recipient == nullptr) {
+      EXPECT_EQ(found, nullptr);
+    } else {
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(*found, c.recipient);
+    }
+  }
+}
+
+TEST_F(ReceiptLayoutTest, AnEntryWithoutRecipientLeavesItsRecipientColumnEmpty) {
+  state.AREMITOS = {"910001000001234  "};  // fifteen characters and the suffix
+  state.ACOTS = {"77"};
+  state.ACLIENTES = {{"910001000001234", "NEVER SHOWN"}};
+  const auto lines = describe(receipt_elements(settings, state));
+  ASSERT_EQ(lines.size(), 17u);
+  EXPECT_EQ(lines[15], "41 5 10 bold 0,0,0 |910001000001234  |");
+  EXPECT_EQ(lines[16], "41 22 10 bold 0,0,0 |77|");
+}
+
+}  // namespace
+}  // namespace zorpcot

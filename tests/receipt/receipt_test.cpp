@@ -1,0 +1,204 @@
+#include "receipt/receipt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/environment.h"
+#include "receipt/pdf_reader.h"
+#include "receipt/working_directory.h"
+#include "run/run_context.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace zorpcot {
+namespace {
+
+using test::GridWord;
+using test::poppler;
+using test::slurp;
+
+std::string form_picture() {
+  return slurp(std::string(ZORPCOT_TEST_DATA) + "/../../examples/COTARBA.JPG");
+}
+
+// A run after a successful submission of two shipments, the second reprocessed, in the
+// working directory of a temporary folder that holds the background picture.
+class ImprimirCotTest : public ::testing::Test {
+ protected:
+  ImprimirCotTest() {
+    dir.write("COTARBA.JPG", form_picture());
+    settings.NMODO = 0;
+    settings.CJURISDICCION = "B";
+    settings.CCUITEMPRESA = "20111111112";
+    settings.LPDF = true;
+    settings.LPREVIEW = false;
+    settings.CPDFNAME = "cot";
+    Row header(50, "");
+    header[0] = header[5] = "20230809";
+    header[42] = "AB123CD";
+    header[43] = "AC456EF";
+    state.ACABENT = {header};
+    state.CNROCOT = "4007999000123";
+    state.CCODINTEG = "F3A9C1";
+    state.AREMITOS = {"9100010000012345  ", "9100010000012346 R"};
+    state.ACOTS = {"123456789012345", "987654321098765"};
+    state.ACLIENTES = {{"9100010000012345", "ACME (SUR)   Av. \\ 1"},
+                       {"9100010000012346", "OTRO SA   Calle 2"}};
+  }
+
+  std::string receipt() const { return dir.file("docs/cot.pdf"); }
+
+  // Every word of the receipt on the grid, in pdftotext's order; the size is told apart by
+  // the glyph box's height (ascent + descent = 0.786 em).
+  std::vector<GridWord> grid_words() const {
+    std::vector<GridWord> words;
+    for (const test::PdfWord& word : test::pdf_words(receipt())) {
+      const double size = std::round((word.y_max - word.y_min) / 0.786);
+      words.push_back(test::grid_word(word, size));
+    }
+    return words;
+  }
+
+  test::TempDir dir;
+  test::WorkingDirectory here{dir.path()};
+  MapEnvironment environment{{}};
+  test::FakeClock clock;
+  test::ScriptedRandom random;
+  test::RecordingNotices notices;
+  test::NoNetwork network;  // the receipt never connects
+  test::FakeDesktop desktop{dir.mkdir("docs")};
+  Platform platform{environment, clock, random, notices, network, desktop};
+  RunSettings settings;
+  RunState state;
+  Installation installation;
+  Report report{notices, settings};
+  RunContext run{settings, state, installation, platform, report};
+};
+
+// The whole page as a reader sees it, word by word on the grid. On row 42 the reprocessed
+// entry's "R" and the first digit of its COT share column 22.
+// clang-format off
+const std::vector<GridWord> kBanner = {
+    {3, 37, "***"}, {3, 41, "DOCUMENTO"}, {3, 51, "NO"}, {3, 54, "VALIDO"}, {3, 61, "***"},
+    {4, 33, "VERSION"}, {4, 41, "\"DEMO\""}, {4, 48, "O"}, {4, 50, "SERVIDOR"}, {4, 59, "DE"},
+    {4, 62, "PRUEBA"},
+};
+const std::vector<GridWord> kValues = {
+    {18, 19, "CUIT"}, {18, 24, "EMISOR:"}, {18, 43, "20111111112"},
+    {20, 19, "CODIGO"}, {20, 26, "AUTORIZACION:"}, {20, 43, "4007999000123"},
+    {22, 19, "FECHA"}, {22, 25, "DE"}, {22, 28, "CARGA:"}, {22, 43, "09/08/2023"},
+    {24, 19, "PARTIDA:"}, {24, 43, "09/08/2023"},
+    {26, 19, "VALIDEZ:"}, {26, 43, "10/08/2023"},
+    {28, 19, "OPERACIONES"}, {28, 31, "RECIBIDAS:"},
+    {30, 19, "OPERACIONES"}, {30, 31, "PROCESADAS:"},
+    {32, 19, "CODIGO"}, {32, 26, "DE"}, {32, 29, "INTEGRIDAD:"}, {32, 43, "F3A9C1"},
+    {34, 19, "VEHICULO:"}, {34, 43, "AB123CD"},
+    {35, 19, "ACOPLADO:"}, {35, 43, "AC456EF"},
+    {39, 5, "NUMERO"}, {39, 12, "UNICO"}, {39, 22, "COT"}, {39, 32, "DESTINATARIO"},
+    {40, 5, std::string(82, '-')},
+};
+// The counts and one line per shipment.
+const std::vector<GridWord> kShipments = {
+    {28, 44, "2"}, {30, 44, "2"},
+    {41, 5, "9100010000012345"}, {41, 22, "123456789"},
+    {41, 32, "ACME"}, {41, 37, "(SUR)"}, {41, 45, "Av."}, {41, 49, "\\"}, {41, 51, "1"},
+    {42, 5, "9100010000012346"}, {42, 22, "R"}, {42, 22, "9"}, {42, 23, "87654321"},
+    {42, 32, "OTRO"}, {42, 37, "SA"}, {42, 42, "Calle"}, {42, 48, "2"},
+};
+// clang-format on
+
+std::vector<GridWord> sorted(std::vector<GridWord> words) {
+  std::sort(words.begin(), words.end(), [](const GridWord& a, const GridWord& b) {
+    return std::tie(a.row, a.column, a.text) < std::tie(b.row, b.column, b.text);
+  });
+  return words;
+}
+
+std::vector<GridWord> joined(std::initializer_list<std::vector<GridWord>> parts) {
+  std::vector<GridWord> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return sorted(all);
+}
+
+// pdfimages -list's lines after its two header lines.
+std::size_t image_count(const std::string& pdf) {
+  const std::string listing = poppler("pdfimages", {"-list", pdf});
+  return std::count(listing.begin(), listing.end(), '\n') - 2;
+}
+
+TEST_F(ImprimirCotTest, WritesTheReceiptPageIntoTheDocumentsFolder) {
+  settings.CPDFNAME = "cot.old";
+  IMPRIMIRCOT(run);
+  EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, kShipments}));
+  EXPECT_EQ(image_count(receipt()), 1u);
+  EXPECT_TRUE(notices.shown.empty());
+  EXPECT_TRUE(desktop.opened.empty());
+}
+
+TEST_F(ImprimirCotTest, TheRedBannerOnlyInTestMode) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    settings.NMODO = mode;
+    IMPRIMIRCOT(run);
+    EXPECT_EQ(sorted(grid_words()),
+              mode == 0 ? joined({kBanner, kValues, kShipments}) : joined({kValues, kShipments}));
+    const std::string bytes = slurp(receipt());
+    std::size_t red = 0;
+    for (std::size_t at = bytes.find("1.00 0.00 0.00 rg"); at != std::string::npos;
+         at = bytes.find("1.00 0.00 0.00 rg", at + 1)) {
+      ++red;
+    }
+    EXPECT_EQ(red, mode == 0 ? 2u : 0u);
+  }
+}
+
+TEST_F(ImprimirCotTest, AnEmptyShipmentListCountsZeroAndDrawsNoLines) {
+  state.AREMITOS.clear();
+  state.ACOTS.clear();
+  IMPRIMIRCOT(run);
+  EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, {{28, 44, "0"}, {30, 44, "0"}}}));
+}
+
+TEST_F(ImprimirCotTest, ThePictureOfTheJurisdictionFromTheWorkingDirectory) {
+  dir.write("COTMENDOZA.JPG", form_picture());
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"B", 1}, {"S", 1}, {"M", 1}, {"C", 0} /* no COTAGIP.JPG here */, {"b", 0}, {"X", 0}};
+  for (const auto& [jurisdiction, images] : cases) {
+    SCOPED_TRACE(jurisdiction);
+    settings.CJURISDICCION = jurisdiction;
+    IMPRIMIRCOT(run);
+    EXPECT_EQ(image_count(receipt()), images);
+    EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, kShipments}));
+  }
+}
+
+TEST_F(ImprimirCotTest, PreviewOpensTheFileWhateverTheSelectFlag) {
+  settings.LPREVIEW = true;
+  for (bool select : {true, false}) {
+    SCOPED_TRACE(select);
+    settings.LSELPRINTER = select;
+    desktop.opened.clear();
+    std::filesystem::remove(receipt());
+    IMPRIMIRCOT(run);
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{receipt()});
+    EXPECT_TRUE(slurp(receipt()).starts_with("%PDF-1.3\r\n"));
+  }
+  EXPECT_TRUE(notices.shown.empty());
+}
+
+TEST_F(ImprimirCotTest, WithoutAPrintingServiceThePrinterKindSkipsTheReceiptSilently) {
+  settings.LPDF = false;
+  for (bool select : {true, false}) {
+    settings.LSELPRINTER = select;
+    IMPRIMIRCOT(run);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("docs")));
+  EXPECT_TRUE(notices.shown.empty());
+  EXPECT_TRUE(desktop.opened.empty());
+}
+
+}  // namespace
+}  // namespace zorpcot

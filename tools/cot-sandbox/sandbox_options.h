@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorpcot::sandbox {
+
+// How the reply body is framed.
+enum class Framing { length, chunked, close };
+
+// One error the stand-in reports for a shipment.
+struct ShipmentError {
+  std::string code;
+  std::string description;
+};
+
+// What the stand-in does, from its command line and environment.
+struct Options {
+  std::string address = "127.0.0.1";
+  int port = 0;  // 0: a free port chosen by the system
+  std::string port_file;
+  std::string cert_file;  // both given: HTTPS
+  std::string key_file;
+  std::string user = "20111111112";
+  std::string password;                                        // never logged
+  std::map<std::string, std::vector<ShipmentError>> rejected;  // by unique number
+  std::vector<std::string> reprocessed;                        // unique numbers
+  Framing framing = Framing::length;
+  long first_number = 100000001;  // numeroComprobante of the first accepted batch
+  bool once = false;
+};
+
+// The options, or the message that explains why they cannot be used.
+struct OptionsParse {
+  std::optional<Options> options;
+  bool help = false;
+  std::string error;
+};
+
+// Reads the command line; the password comes from the environment variable
+// COT_SANDBOX_PASSWORD or from the first line of --password-file, never from the command line.
+OptionsParse parse_options(const std::vector<std::string>& arguments,
+                           const std::string& password_variable);
+
+// The --help text.
+std::string help_text();
+
+}  // namespace zorpcot::sandbox

@@ -1,0 +1,100 @@
+#include "service_answer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace zorpcot::sandbox {
+namespace {
+
+constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n";
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string element(const std::string& name, const std::string& text) {
+  return "<" + name + ">" + escaped(text) + "</" + name + ">";
+}
+
+std::string digits(long value, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*ld", width, value);
+  return text;
+}
+
+// Eight letters and digits from the file's bytes and the number (FNV-1a).
+std::string integrity_code(const std::string& file_bytes, long number) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : file_bytes + digits(number, 9)) hash = (hash ^ c) * 1099511628211ull;
+  static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string code;
+  for (int i = 0; i < 8; ++i, hash /= 36) code += kAlphabet[hash % 36];
+  return code;
+}
+
+std::string errors_element(const std::vector<ShipmentError>& errors) {
+  std::string out = "<errores>";
+  for (const ShipmentError& error : errors) {
+    out += "<error>" + element("codigo", error.code) + element("descripcion", error.description) +
+           "</error>";
+  }
+  return out + "</errores>";
+}
+
+}  // namespace
+
+std::string batch_answer(const UploadedBatch& batch, const Options& options, long number,
+                         const std::string& file_bytes, AnswerCounts& counts) {
+  std::string xml = kDeclaration;
+  xml += "<respuestaCOT>\r\n";
+  xml += element("cuitEmpresa", batch.cuit) + "\r\n";
+  xml += element("numeroComprobante", digits(number, 9)) + "\r\n";
+  xml += element("codigoIntegridad", integrity_code(file_bytes, number)) + "\r\n";
+  xml += "<remitos>\r\n";
+  for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
+    const std::string& unique = batch.shipments[i];
+    const std::string cot = digits(number, 12) + digits(static_cast<long>(i + 1), 4);
+    xml += "<remito>" + element("numeroUnico", unique);
+    auto rejected = options.rejected.find(unique);
+    bool reprocessed = std::find(options.reprocessed.begin(), options.reprocessed.end(), unique) !=
+                       options.reprocessed.end();
+    if (rejected != options.rejected.end()) {
+      xml += element("procesado", "NO") + errors_element(rejected->second);
+      ++counts.rejected;
+    } else if (reprocessed) {
+      xml += element("procesado", "NO") + errors_element({{"17", "EL REMITO YA FUE PROCESADO"}}) +
+             element("cot", cot);
+      ++counts.reprocessed;
+    } else {
+      xml += element("procesado", "SI") + element("cot", cot);
+      ++counts.accepted;
+    }
+    xml += "</remito>\r\n";
+  }
+  xml += "</remitos>\r\n</respuestaCOT>\r\n";
+  return xml;
+}
+
+std::string error_answer(const std::string& message) {
+  return std::string(kDeclaration) + "<respuestaError>" + element("mensajeError", message) +
+         "</respuestaError>\r\n";
+}
+
+}  // namespace zorpcot::sandbox
