@@ -14,7 +14,7 @@ cp "$root/examples/COTARBA.JPG" "$demo/"   # the receipt's background, looked up
 
 # The sandbox answers the second shipment (092R...) with an error and the third (093R...) as
 # already processed; the first is accepted.
-COT_SANDBOX_PASSWORD=123456 "$build/tools/cot-sandbox/cot-sandbox" \
+COT_SANDBOX_PASSWORD=123456 "$build/cot-sandbox" \
   --port 0 --port-file "$demo/sandbox.port" \
   --reject "092R:5:DOMICILIO DE DESTINO INVALIDO" --reprocess 093R \
   > "$demo/sandbox.log" 2>&1 &

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "input/sliding_buffer.h"
 #include "platform/files.h"
@@ -54,20 +55,18 @@ std::size_t count_terminators(SlidingBuffer& source) {
 struct RowSpan {
   std::size_t length = 0;
   std::size_t next = 0;
-  bool has_quotes = false;
 };
 
 // The row at the start of the bytes by the window rule: the first terminator outside double
 // quotes within the first 4096 bytes ends it; without one the row is the whole window.
 RowSpan next_row(std::string_view bytes) {
   const std::size_t end = std::min(bytes.size(), kWindow);
-  RowSpan row{0, end, false};
+  RowSpan row{0, end};
   std::size_t outside = 0;  // quotes are closed from here on
   std::size_t terminator = find_terminator(bytes, 0, end);
   for (;;) {
     const std::size_t open = find_byte(bytes, '"', outside, terminator);
     if (open == terminator) break;
-    row.has_quotes = true;
     const std::size_t close = find_byte(bytes, '"', open + 1, end);
     if (close == end) {
       terminator = end;  // every later terminator of the window lies inside the quotes
@@ -85,19 +84,34 @@ RowSpan next_row(std::string_view bytes) {
   return row;
 }
 
+// Where one field lies in a row text, and whether it holds a double quote to drop.
+struct FieldSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool has_quotes = false;
+};
+
 // The row text cut at every comma, each field with its double quotes removed (quotes are
-// never commas, so removing them first or per field gives the same fields).
-Row split_fields(std::string_view text, bool has_quotes) {
-  Row row;
-  row.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = find_byte(text, ',', start, text.size());
-    std::string& field = row.emplace_back(text.substr(start, comma - start));
-    if (has_quotes) std::erase(field, '"');
-    if (comma == text.size()) return row;
-    start = comma + 1;
+// never commas, so removing them first or per field gives the same fields). One pass finds
+// the fields, so that the row is sized once; spans is scratch space reused from row to row.
+Row split_fields(std::string_view text, std::vector<FieldSpan>& spans) {
+  spans.assign(1, FieldSpan{});
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ',') {
+      spans.back().end = i;
+      spans.push_back(FieldSpan{i + 1, i + 1, false});
+    } else if (text[i] == '"') {
+      spans.back().has_quotes = true;
+    }
   }
+  spans.back().end = text.size();
+  Row row;
+  row.reserve(spans.size());
+  for (const FieldSpan& span : spans) {
+    std::string& field = row.emplace_back(text.substr(span.begin, span.end - span.begin));
+    if (span.has_quotes) std::erase(field, '"');
+  }
+  return row;
 }
 
 // Counts the rows, then reads them from the start, each through its window.
@@ -106,10 +120,11 @@ Table read_table(SlidingBuffer& source) {
   source.rewind();
   Table table;
   table.reserve(rows);
+  std::vector<FieldSpan> spans;
   for (std::size_t i = 0; i < rows; ++i) {
     const std::string_view bytes = source.ahead(kWindow);
     const RowSpan row = next_row(bytes);
-    table.push_back(split_fields(bytes.substr(0, row.length), row.has_quotes));
+    table.push_back(split_fields(bytes.substr(0, row.length), spans));
     source.advance(row.next);
   }
   return table;

@@ -93,7 +93,7 @@ TEST_F(ServiceSandbox, AnswersEachShipmentInEveryReplyFraming) {
               "ERROR CODIGO: 12;TEXTO B;091R000251236001\r\n")
         << framing;
     EXPECT_EQ(service->state.ACOTS,
-              (std::vector<std::string>{"0001000000010001", "0001000000010003"}))
+              (std::vector<std::string>{"0001000100000001", "0003000100000001"}))
         << framing;
     EXPECT_EQ(sandbox.wait_for_log("POST"),
               "POST /TransporteBienes/SeguridadCliente/presentarRemitos.do user=20111111112 "

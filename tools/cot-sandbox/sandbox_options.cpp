@@ -136,9 +136,11 @@ Options:
   --password-file FILE   the accepted password: the file's first line
                          (otherwise the environment variable COT_SANDBOX_PASSWORD;
                          one of them is required; the password is never an argument)
-  --reject U:CODE:TEXT   answer shipment U (its unique number) as not processed with
-                         error CODE and description TEXT; repeat for more errors
-  --reprocess U          answer shipment U as already processed (error code 17)
+  --reject U:CODE:TEXT   answer the shipments whose unique number begins with U as not
+                         processed, with error CODE and description TEXT; repeat for
+                         more errors
+  --reprocess U          answer the shipments whose unique number begins with U as
+                         already processed (error code 17)
   --framing F            reply body framing: length (default), chunked or close
   --first-number N       numeroComprobante of the first accepted batch (default 100000001)
   --once                 exit after answering one request

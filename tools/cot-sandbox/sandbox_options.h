@@ -25,8 +25,8 @@ struct Options {
   std::string key_file;
   std::string user = "20111111112";
   std::string password;                                        // never logged
-  std::map<std::string, std::vector<ShipmentError>> rejected;  // by unique number
-  std::vector<std::string> reprocessed;                        // unique numbers
+  std::map<std::string, std::vector<ShipmentError>> rejected;  // by start of unique number
+  std::vector<std::string> reprocessed;                        // starts of unique numbers
   Framing framing = Framing::length;
   long first_number = 100000001;  // numeroComprobante of the first accepted batch
   bool once = false;

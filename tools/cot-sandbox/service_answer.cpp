@@ -58,6 +58,12 @@ std::string errors_element(const std::vector<ShipmentError>& errors) {
   return out + "</errores>";
 }
 
+// The unique number begins with the text a test chose: the document number part of a unique
+// number is generated at run time, so a test names a shipment by the parts it knows.
+bool begins_with(const std::string& unique, const std::string& start) {
+  return unique.compare(0, start.size(), start) == 0;
+}
+
 }  // namespace
 
 std::string batch_answer(const UploadedBatch& batch, const Options& options, long number,
@@ -70,11 +76,14 @@ std::string batch_answer(const UploadedBatch& batch, const Options& options, lon
   xml += "<remitos>\r\n";
   for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
     const std::string& unique = batch.shipments[i];
-    const std::string cot = digits(number, 12) + digits(static_cast<long>(i + 1), 4);
+    // The shipment's place first, so that COTs differ within the 9 characters a receipt shows.
+    const std::string cot = digits(static_cast<long>(i + 1), 4) + digits(number, 12);
     xml += "<remito>" + element("numeroUnico", unique);
-    auto rejected = options.rejected.find(unique);
-    bool reprocessed = std::find(options.reprocessed.begin(), options.reprocessed.end(), unique) !=
-                       options.reprocessed.end();
+    const auto rejected = std::find_if(options.rejected.begin(), options.rejected.end(),
+                                       [&](const auto& entry) { return begins_with(unique, entry.first); });
+    const bool reprocessed =
+        std::any_of(options.reprocessed.begin(), options.reprocessed.end(),
+                    [&](const std::string& start) { return begins_with(unique, start); });
     if (rejected != options.rejected.end()) {
       xml += element("procesado", "NO") + errors_element(rejected->second);
       ++counts.rejected;
