@@ -20,7 +20,7 @@ demo: build
 	scripts/demo.sh $(BUILD)
 
 bench:
-	scripts/install-deps.sh libbenchmark-dev hyperfine
+	scripts/install-deps.sh
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORPCOT_BENCH=ON -DZORPCOT_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	scripts/bench.sh $(BUILD)-bench

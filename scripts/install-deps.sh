@@ -8,10 +8,9 @@ packages=(
   libssl-dev openssl                             # TLS client; test certificates
   libinih-dev                                    # installation settings file
   googletest libgtest-dev libgmock-dev           # unit and end-to-end tests
-  libbenchmark-dev                               # benchmarks (bench/), built with -DZORPCOT_BENCH=ON
   poppler-utils                                  # reading the receipt PDF in tests and the demo
   libjpeg-dev                                    # tools/form-picture: the demo's background picture
-  e2fsprogs util-linux                           # chattr (undeletable files in tests), unshare
+  e2fsprogs                                      # chattr: undeletable files in tests
   "$@"
 )
 
