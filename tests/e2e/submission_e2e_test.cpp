@@ -11,6 +11,7 @@
 #include "support/installation_file.h"
 #include "support/loopback_server.h"
 #include "support/process.h"
+#include "support/shipment_lines.h"
 #include "support/temp_dir.h"
 #include "support/test_ca.h"
 
@@ -22,15 +23,6 @@ using test::slurp;
 
 const std::string kPassword = "e2e-Secret 9";
 
-// A header line: fields 1 to 50, with the recipient in 12 and 13 and the items key in 50.
-std::string header_line(const std::string& prefix, const std::string& key) {
-  std::string line = "20230101," + prefix + ",,0001,0,";
-  for (int field = 7; field <= 45; ++field) {
-    line += field == 12 ? ",RECIPIENT " + key : field == 26 ? ",99" : ",F" + std::to_string(field);
-  }
-  return line + ",1500.50,1,0,," + key + "\r\n";
-}
-
 struct Binary {
   test::TempDir dir;
   std::string in = dir.mkdir("in") + "/";
@@ -39,7 +31,7 @@ struct Binary {
   std::string notices = dir.file("notices.jsonl");
 
   Binary() {
-    dir.write("in/zorpcotcabe.csv", header_line("091R", "A1") + header_line("092R", "A2"));
+    dir.write("in/zorpcotcabe.csv", test::header_line("091R", "A1") + test::header_line("092R", "A2"));
     dir.write("in/zorpcotarti.csv",
               "A1,P001,1,1200.50,KG,HARINA,kg,1\r\nA2,P010,1,820,U,VARIOS,u,3\r\n");
   }

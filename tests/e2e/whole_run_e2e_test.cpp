@@ -10,6 +10,7 @@
 #include "support/cot_sandbox.h"
 #include "support/installation_file.h"
 #include "support/process.h"
+#include "support/shipment_lines.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {
@@ -19,18 +20,6 @@ using test::LoggedNotice;
 using test::slurp;
 
 const std::string kPassword = "whole-run 7";
-
-// A header line: fields 1 to 50, with the recipient in 12 and 13 and the items key in 50.
-std::string header_line(const std::string& part2, const std::string& key) {
-  std::string line = "20230101," + part2 + ",,0001,0,";
-  for (int field = 7; field <= 45; ++field) {
-    line += "," + (field == 12   ? "DESTINATARIO " + key
-                   : field == 13 ? std::string("CALLE 1")
-                   : field == 43 ? std::string("AB123CD")
-                                 : "F" + std::to_string(field));
-  }
-  return line + ",1500.50,1,0,," + key + "\r\n";
-}
 
 // One run in its own folder, with the sandbox answering as the options say.
 struct WholeRun {
@@ -44,7 +33,7 @@ struct WholeRun {
 
   WholeRun() {
     dir.write("in/zorpcotcabe.csv",
-              header_line("091R", "A1") + header_line("092R", "A2") + header_line("093R", "A3"));
+              test::header_line("091R", "A1") + test::header_line("092R", "A2") + test::header_line("093R", "A3"));
     dir.write("in/zorpcotarti.csv",
               "A1,P001,1,1200.50,KG,HARINA,kg,1\r\nA2,P010,1,820,U,VARIOS,u,3\r\n"
               "A3,P020,10,45210.75,KG,SEMILLAS,kg,4\r\n");
@@ -238,7 +227,7 @@ TEST(WholeRun, SilentRunWithReceiptWritesThePdfAndShowsNothing) {
 
 TEST(WholeRun, InputOutsideTheLimitsSendsNothing) {
   WholeRun run;
-  run.dir.write("in/zorpcotcabe.csv", header_line("091R", "A1") + "20230101,092R,short\r\n");
+  run.dir.write("in/zorpcotcabe.csv", test::header_line("091R", "A1") + "20230101,092R,short\r\n");
   run.run({}, kPassword);
 
   EXPECT_EQ(run.result.exit_status, 0) << run.result.err;
