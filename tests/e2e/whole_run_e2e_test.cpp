@@ -3,6 +3,7 @@
 // the temporary request file and the exit status.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -188,6 +189,24 @@ TEST(WholeRun, EachOutcomeOfABatch) {
     EXPECT_EQ(answer.substr(0, 5), "<?xml");
     EXPECT_EQ(answer.substr(answer.size() - 5), ">\r\n\r\n");
   }
+}
+
+TEST(WholeRun, TemporaryFileThatCannotBeDeletedIsReportedAfterSuccess) {
+  WholeRun run;
+  // An append-only folder takes new files but lets none be deleted.
+  ASSERT_EQ(std::system(("chattr +a '" + run.tmp + "'").c_str()), 0);
+  run.run({}, kPassword);
+  std::system(("chattr -a '" + run.tmp + "'").c_str());
+
+  EXPECT_EQ(run.result.exit_status, 0) << run.result.err;
+  ASSERT_EQ(run.temporary_files().size(), 1u);
+  EXPECT_EQ(test::read_notice_log(run.notices_path),
+            (std::vector<LoggedNotice>{{"information", "ZORPCOT 4.0", expand(kNuevo, run)},
+                                       {"warning", "",
+                                        expand("ERROR BORRADO ARCHIVO TEMPORAL\r\n{TMP}\r\n"
+                                               "ERROR:     1",
+                                               run)}}));
+  EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "<missing>");
 }
 
 TEST(WholeRun, SilentRunWithReceiptWritesThePdfAndShowsNothing) {
