@@ -80,9 +80,9 @@ int main() {
   for (int round = 1; round <= kRounds; ++round) {
     std::size_t read_bytes = 0;
     const double read = milliseconds([&] { read_bytes = plain_read(path); });
-    zorpcot::Table table;
+    zorpcot::TextTable table;
     const double parse = milliseconds([&] { table = zorpcot::FPARSESHA(path); });
-    zorpcot::Table copy;
+    zorpcot::TextTable copy;
     const double copying = milliseconds([&] { copy = table; });
     rows = table.size();
     std::printf("round %d: plain read %.0f ms (%zu bytes), FPARSESHA %.0f ms, table copy %.0f ms\n",

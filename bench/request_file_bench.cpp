@@ -76,9 +76,8 @@ Table shipments() {
 }
 
 // Item j belongs to shipment 1 + j / (items per shipment) when grouped, 1 + j % 99 otherwise.
-Table items(bool grouped) {
-  Table rows;
-  rows.reserve(kItems);
+TextTable items(bool grouped) {
+  TextTable rows;
   const int per_shipment = (kItems + kShipments - 1) / kShipments;
   for (int j = 0; j < kItems; ++j) {
     const int shipment = grouped ? 1 + j / per_shipment : 1 + j % kShipments;

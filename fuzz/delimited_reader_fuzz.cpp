@@ -28,14 +28,15 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const zorpcot::Table table = zorpcot::parse_delimited_text(text, 4096);
+  const zorpcot::TextTable table = zorpcot::parse_delimited_text(text, 4096);
   check(table.size() == terminators(text));
-  for (const zorpcot::Row& row : table) {
-    check(!row.empty());
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    const zorpcot::TextRow row = table[r];
+    check(row.size() > 0);
     std::size_t row_length = row.size() - 1;  // the commas
-    for (const std::string& field : row) {
-      check(field.find('"') == std::string::npos);
-      row_length += field.size();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      check(row[i].find('"') == std::string_view::npos);
+      row_length += row[i].size();
     }
     check(row_length <= 4096);
   }

@@ -5,7 +5,7 @@
 
 namespace zorpcot {
 
-ItemIndex::ItemIndex(const Table& items, const std::vector<std::string>& shipment_keys)
+ItemIndex::ItemIndex(const TextTable& items, const std::vector<std::string>& shipment_keys)
     : nodes_(1) {
   for (const std::string& key : shipment_keys) add_key(key);
   collect_longer();

@@ -18,7 +18,7 @@ namespace zorpcot {
 class ItemIndex {
  public:
   // Files the items under the shipment keys (field 50 of the headers; repeats allowed).
-  ItemIndex(const Table& items, const std::vector<std::string>& shipment_keys);
+  ItemIndex(const TextTable& items, const std::vector<std::string>& shipment_keys);
 
   // The positions (0-based) of the items whose key begins with the shipment key, in items-file
   // order; every item for an empty key. Throws std::invalid_argument for a key the index was

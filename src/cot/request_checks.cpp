@@ -44,7 +44,7 @@ void check_file_name(const Table& headers, std::string_view file_name,
   }
 }
 
-void check_amounts(const Row& header, const Table& items, const ItemIndex& index,
+void check_amounts(const Row& header, const TextTable& items, const ItemIndex& index,
                    ItemAmounts& amounts, std::vector<std::string>& problems) {
   const std::string unique = shown(unique_number(header));
   if (overflowed(header_amount(header))) {
@@ -60,7 +60,7 @@ void check_amounts(const Row& header, const Table& items, const ItemIndex& index
 
 }  // namespace
 
-std::vector<std::string> request_problems(const Table& headers, const Table& items,
+std::vector<std::string> request_problems(const Table& headers, const TextTable& items,
                                           const ItemIndex& index, ItemAmounts& amounts,
                                           std::string_view file_name) {
   std::vector<std::string> problems;

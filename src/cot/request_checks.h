@@ -17,7 +17,7 @@ namespace zorpcot {
 // written under a shipment that would read as asterisks. Control bytes of the values quoted
 // are shown as <hh>.
 // The index must hold field 50 of every header.
-std::vector<std::string> request_problems(const Table& headers, const Table& items,
+std::vector<std::string> request_problems(const Table& headers, const TextTable& items,
                                           const ItemIndex& index, ItemAmounts& amounts,
                                           std::string_view file_name);
 

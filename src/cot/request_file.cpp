@@ -44,7 +44,7 @@ std::vector<std::string> shipment_keys(const Table& headers) {
 
 void write_records(RunContext& run, const ItemIndex& index, ItemAmounts& amounts,
                    RequestWriter& writer) {
-  const Table& items = run.state.ACABART;
+  const TextTable& items = run.state.ACABART;
   std::string record;
   append_record_01(record, run.settings.CCUITEMPRESA);
   writer.write(record);

@@ -30,7 +30,7 @@ std::string header_amount(const Row& header) {
   return hundredths_amount(field(header, 46), kHeaderAmountWidth);
 }
 
-std::string item_amount(const Row& item) {
+std::string item_amount(TextRow item) {
   return hundredths_amount(field(item, 4), kItemAmountWidth);
 }
 
@@ -63,7 +63,7 @@ void append_record_02(std::string& out, const Row& header) {
   append_field(out, header_amount(header));
 }
 
-void append_record_03(std::string& out, const Row& item, std::string_view amount) {
+void append_record_03(std::string& out, TextRow item, std::string_view amount) {
   out += "03";
   append_field(out, field(item, 2));
   append_field(out, field(item, 3));

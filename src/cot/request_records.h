@@ -19,18 +19,18 @@ std::string recipient_text(const Row& header);
 std::string header_amount(const Row& header);
 
 // Item field 4 as the Hundredths amount in width 13; asterisks when it does not fit.
-std::string item_amount(const Row& item);
+std::string item_amount(TextRow item);
 
 // The record 03 amount of each item (item_amount), converted at first use and kept: an item
 // is checked before it is written and may go under several shipments. The table must outlive it.
 class ItemAmounts {
  public:
-  explicit ItemAmounts(const Table& items) : items_(items), amounts_(items.size()) {}
+  explicit ItemAmounts(const TextTable& items) : items_(items), amounts_(items.size()) {}
   // The amount of the item at the position (0-based).
   const std::string& of(std::size_t item);
 
  private:
-  const Table& items_;
+  const TextTable& items_;
   std::vector<std::string> amounts_;  // "" until converted; a converted amount is never empty
 };
 
@@ -48,7 +48,7 @@ void append_record_01(std::string& out, std::string_view company_cuit);
 // Record 02, one shipment; its amount is header_amount.
 void append_record_02(std::string& out, const Row& header);
 // Record 03, one item of the shipment just written, with its item_amount at positions 4 and 8.
-void append_record_03(std::string& out, const Row& item, std::string_view amount);
+void append_record_03(std::string& out, TextRow item, std::string_view amount);
 // Record 04, the file trailer, with the shipment_count.
 void append_record_04(std::string& out, std::size_t shipments);
 

@@ -1,8 +1,12 @@
 #include "input/delimited_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "input/sliding_buffer.h"
 #include "platform/files.h"
@@ -13,143 +17,164 @@ namespace {
 
 // A row, its terminator included, must fit in one window.
 constexpr std::size_t kWindow = 4096;
+// Bytes looked at in one step while cutting a row.
+constexpr std::size_t kStep = 16;
+static_assert(kStep <= SlidingBuffer::kPad && kStep <= TextTable::kSlack);
 
-// The position of the first byte c in [from, to), or to when there is none.
-std::size_t find_byte(std::string_view text, char c, std::size_t from, std::size_t to) {
-  if (from >= to) return to;
-  const void* found = std::memchr(text.data() + from, c, to - from);
-  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : to;
+// Counts the terminators of a source, quotes not considered, from its CR and LF bytes handed
+// over one by one in source order: a CR and an LF that follow each other make one terminator,
+// paired greedily from left to right.
+class TerminatorCounter {
+ public:
+  // The CR or LF at the position in the source.
+  void line_end(std::uint64_t at, char c) {
+    if (pending_ != 0 && pending_at_ + 1 == at && pending_ != c) {
+      ++count_;
+      pending_ = 0;
+    } else {
+      pending_ = c;
+      pending_at_ = at;
+    }
+  }
+  std::size_t count() const { return count_; }
+
+ private:
+  std::size_t count_ = 0;
+  char pending_ = 0;  // the last CR or LF handed over, when it is not part of a terminator
+  std::uint64_t pending_at_ = 0;
+};
+
+// The bytes among the kStep bytes at p that cutting a row looks at, one bit per byte.
+struct SpecialBytes {
+  unsigned quotes = 0;
+  unsigned commas = 0;
+  unsigned line_ends = 0;  // CR and LF
+};
+
+SpecialBytes special_bytes(const char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto where = [&bytes](char c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+  };
+  return {where('"'), where(','), where('\r') | where('\n')};
+#else
+  SpecialBytes found;
+  for (std::size_t i = 0; i < kStep; ++i) {
+    const unsigned bit = 1u << i;
+    if (p[i] == '"') found.quotes |= bit;
+    if (p[i] == ',') found.commas |= bit;
+    if (p[i] == '\r' || p[i] == '\n') found.line_ends |= bit;
+  }
+  return found;
+#endif
 }
 
-// The first terminator (CR LF or LF CR) starting at or after from with both bytes before end,
-// or end when there is none. Every terminator holds an LF, so the search jumps from LF to LF;
-// the earliest pair wins, which is the greedy left-to-right reading.
-std::size_t find_terminator(std::string_view text, std::size_t from, std::size_t end) {
-  while (from + 1 < end) {
-    const std::size_t lf = find_byte(text, '\n', from, end);
-    if (lf == end) return end;
-    if (lf > from && text[lf - 1] == '\r') return lf - 1;
-    if (lf + 1 < end && text[lf + 1] == '\r') return lf;
-    from = lf + 1;
+// Appends the row at the start of the bytes, which lie at offset in the source, to the table
+// and gives the count of bytes it takes; hands every CR and LF it takes to the counter. The
+// window rule: the first terminator outside double quotes within the first 4096
+// bytes ends the row and is taken with it; without one the row is the whole window. The row's
+// quotes are dropped and it is cut at every comma, which stays as the fields' separator. The
+// bytes must be readable kStep bytes past their end: the row is copied kStep bytes at a time,
+// each step up to the next quote, CR or LF.
+std::size_t cut_row(std::string_view bytes, std::uint64_t offset, TextTable& table,
+                    TerminatorCounter& counter) {
+  const std::size_t end = std::min(bytes.size(), kWindow);
+  const char* const in = bytes.data();
+  char* const out = table.begin_row(end);
+  std::size_t pos = 0;      // in the window
+  std::size_t written = 0;  // bytes of the row so far
+  bool inside = false;      // within double quotes
+  for (;;) {
+    std::memcpy(out + written, in + pos, kStep);
+    const std::size_t left = end - pos;
+    const unsigned in_window = left < kStep ? (1u << left) - 1 : (1u << kStep) - 1;
+    const SpecialBytes special = special_bytes(in + pos);
+    const unsigned stops = (special.quotes | special.line_ends) & in_window;
+    const std::size_t plain =
+        stops != 0 ? static_cast<std::size_t>(std::countr_zero(stops)) : std::min(kStep, left);
+    for (unsigned commas = special.commas & ((1u << plain) - 1); commas != 0;
+         commas &= commas - 1) {
+      table.end_field(written + static_cast<std::size_t>(std::countr_zero(commas)));
+    }
+    pos += plain;
+    written += plain;
+    if (stops == 0) {
+      if (pos == end) break;
+      continue;
+    }
+    const char c = in[pos++];
+    if (c == '"') {
+      inside = !inside;
+      continue;
+    }
+    counter.line_end(offset + pos - 1, c);
+    if (!inside && pos < end && in[pos] == (c == '\r' ? '\n' : '\r')) {
+      counter.line_end(offset + pos, in[pos]);
+      table.end_row(written);
+      return pos + 1;
+    }
+    out[written++] = c;
   }
+  table.end_row(written);
   return end;
 }
 
-// The number of terminators in the whole source, quotes not considered. Each look ends
-// before the last buffered byte unless a terminator took it: it may pair with the next block.
-std::size_t count_terminators(SlidingBuffer& source) {
-  std::size_t count = 0;
-  for (std::string_view bytes = source.ahead(2); bytes.size() >= 2; bytes = source.ahead(2)) {
-    std::size_t pos = 0;
-    for (std::size_t at = find_terminator(bytes, 0, bytes.size()); at < bytes.size();
-         at = find_terminator(bytes, pos, bytes.size())) {
-      ++count;
-      pos = at + 2;
-    }
-    source.advance(std::max(pos, bytes.size() - 1));
-  }
-  return count;
+// After this many bytes the rows and fields so far tell how many the whole source will give.
+constexpr std::size_t kSample = std::size_t{1} << 18;
+
+// Makes room for the rows and fields of the whole source at the rate of those read so far
+// (with a margin), so that the table need not move them while it grows. Reserving more than
+// is used costs address space only.
+void reserve_by_sample(TextTable& table, std::size_t sample_bytes, std::size_t source_bytes) {
+  const double scale = 1.25 * static_cast<double>(source_bytes) / static_cast<double>(sample_bytes);
+  table.reserve(static_cast<std::size_t>(static_cast<double>(table.size()) * scale),
+                static_cast<std::size_t>(static_cast<double>(table.field_count()) * scale));
 }
 
-// Where one row lies from the current position and where the next one starts.
-struct RowSpan {
-  std::size_t length = 0;
-  std::size_t next = 0;
-};
-
-// The row at the start of the bytes by the window rule: the first terminator outside double
-// quotes within the first 4096 bytes ends it; without one the row is the whole window.
-RowSpan next_row(std::string_view bytes) {
-  const std::size_t end = std::min(bytes.size(), kWindow);
-  RowSpan row{0, end};
-  std::size_t outside = 0;  // quotes are closed from here on
-  std::size_t terminator = find_terminator(bytes, 0, end);
-  for (;;) {
-    const std::size_t open = find_byte(bytes, '"', outside, terminator);
-    if (open == terminator) break;
-    const std::size_t close = find_byte(bytes, '"', open + 1, end);
-    if (close == end) {
-      terminator = end;  // every later terminator of the window lies inside the quotes
-      break;
-    }
-    outside = close + 1;
-    if (terminator < outside) terminator = find_terminator(bytes, outside, end);
-  }
-  if (terminator < end) {
-    row.length = terminator;
-    row.next = terminator + 2;
-  } else {
-    row.length = end;
-  }
-  return row;
-}
-
-// Where one field lies in a row text, and whether it holds a double quote to drop.
-struct FieldSpan {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  bool has_quotes = false;
-};
-
-// The row text cut at every comma, each field with its double quotes removed (quotes are
-// never commas, so removing them first or per field gives the same fields). One pass finds
-// the fields, so that the row is sized once; spans is scratch space reused from row to row.
-Row split_fields(std::string_view text, std::vector<FieldSpan>& spans) {
-  spans.assign(1, FieldSpan{});
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ',') {
-      spans.back().end = i;
-      spans.push_back(FieldSpan{i + 1, i + 1, false});
-    } else if (text[i] == '"') {
-      spans.back().has_quotes = true;
+// Reads the rows one after the other, each through its window, to the end of the source: the
+// rows cover every byte once, so they also count the terminators of the whole source. Then
+// keeps one row per terminator. Rows are read the same way whether
+// or not more are wanted, so reading on to the end and dropping the rows past the count gives
+// the rows a count-first reading gives; when the rows run out first, the rest are read at the
+// end of the source, each one empty field.
+TextTable read_table(SlidingBuffer& source, std::size_t expected_bytes) {
+  TextTable table;
+  table.reserve_bytes(expected_bytes + TextTable::kSlack);
+  TerminatorCounter counter;
+  bool sampled = false;
+  for (std::string_view bytes = source.ahead(kWindow); !bytes.empty();
+       bytes = source.ahead(kWindow)) {
+    source.advance(cut_row(bytes, source.offset(), table, counter));
+    if (!sampled && source.offset() >= kSample) {
+      reserve_by_sample(table, static_cast<std::size_t>(source.offset()), expected_bytes);
+      sampled = true;
     }
   }
-  spans.back().end = text.size();
-  Row row;
-  row.reserve(spans.size());
-  for (const FieldSpan& span : spans) {
-    std::string& field = row.emplace_back(text.substr(span.begin, span.end - span.begin));
-    if (span.has_quotes) std::erase(field, '"');
-  }
-  return row;
-}
-
-// Counts the rows, then reads them from the start, each through its window.
-Table read_table(SlidingBuffer& source) {
-  const std::size_t rows = count_terminators(source);
-  source.rewind();
-  Table table;
-  table.reserve(rows);
-  std::vector<FieldSpan> spans;
-  for (std::size_t i = 0; i < rows; ++i) {
-    const std::string_view bytes = source.ahead(kWindow);
-    const RowSpan row = next_row(bytes);
-    table.push_back(split_fields(bytes.substr(0, row.length), spans));
-    source.advance(row.next);
-  }
+  table.resize(counter.count());
   return table;
 }
 
 }  // namespace
 
-Table parse_delimited_text(std::string_view text, std::size_t block_size) {
+TextTable parse_delimited_text(std::string_view text, std::size_t block_size) {
   SlidingBuffer source(
       [text](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
         if (offset >= text.size()) return 0;
         return text.copy(buffer, size, static_cast<std::size_t>(offset));
       },
       block_size, kWindow);
-  return read_table(source);
+  return read_table(source, text.size());
 }
 
-Table FPARSESHA(const std::string& path) {
+TextTable FPARSESHA(const std::string& path) {
   Operation op("FPARSESHA");
   File file = File::open_read(path);
   if (!file.valid()) return {};
   SlidingBuffer source([&file](std::uint64_t offset, char* buffer,
                                std::size_t size) { return file.read_at(offset, buffer, size); },
                        kReadBlock, kWindow);
-  return read_table(source);
+  return read_table(source, static_cast<std::size_t>(file.size()));
 }
 
 }  // namespace zorpcot

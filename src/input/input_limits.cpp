@@ -17,12 +17,13 @@ std::string short_row(std::size_t line, std::size_t fields, std::size_t needed,
 }
 
 // The problem of the first row that fails the test, with its 1-based line.
-template <typename IsShort>
-std::optional<std::string> first_short_row(const Table& rows, std::size_t needed,
+template <typename Rows, typename IsShort>
+std::optional<std::string> first_short_row(const Rows& rows, std::size_t needed,
                                            const std::string& path, IsShort is_short) {
-  const auto bad = std::find_if(rows.begin(), rows.end(), is_short);
-  if (bad == rows.end()) return std::nullopt;
-  return short_row(static_cast<std::size_t>(bad - rows.begin()) + 1, bad->size(), needed, path);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (is_short(rows[i])) return short_row(i + 1, rows[i].size(), needed, path);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -33,15 +34,15 @@ std::optional<std::string> header_file_problem(const Table& headers, const std::
                          [](const Row& row) { return row.size() < kHeaderFields; });
 }
 
-std::optional<std::string> items_file_problem(const Table& items, const Table& headers,
+std::optional<std::string> items_file_problem(const TextTable& items, const Table& headers,
                                               const std::string& path) {
   if (items.empty()) return no_rows(path);
-  const auto matches_a_shipment = [&headers](const Row& item) {
+  const auto matches_a_shipment = [&headers](TextRow item) {
     return std::any_of(headers.begin(), headers.end(), [&item](const Row& header) {
       return prefix_equal(field(item, 1), field(header, kHeaderFields));
     });
   };
-  return first_short_row(items, kItemFields, path, [&](const Row& item) {
+  return first_short_row(items, kItemFields, path, [&](TextRow item) {
     return item.size() < kItemFields && matches_a_shipment(item);
   });
 }

@@ -20,7 +20,7 @@ std::optional<std::string> header_file_problem(const Table& headers, const std::
 // Why the items file read from path cannot be used: no rows, or the first row with fewer
 // than 7 fields whose field 1 begins with the item key (field 50) of some header; nothing
 // when it can. Rows that match no shipment are never written and may be shorter.
-std::optional<std::string> items_file_problem(const Table& items, const Table& headers,
+std::optional<std::string> items_file_problem(const TextTable& items, const Table& headers,
                                               const std::string& path);
 
 }  // namespace zorpcot

@@ -60,10 +60,10 @@ bool LEODATOSENTRADA(RunContext& run) {
   Operation op("LEODATOSENTRADA");
   const RunSettings& settings = run.settings;
   Table& headers = run.state.ACABENT;
-  Table& items = run.state.ACABART;
+  TextTable& items = run.state.ACABART;
 
   const std::string& header_path = file_to_read(settings.CFILECABECERA, settings.CFILECABECERASM);
-  headers = FPARSESHA(header_path);
+  headers = FPARSESHA(header_path).rows();
   if (!within_limits(run, header_file_problem(headers, header_path))) return false;
   apply_installation_defaults(settings, headers);
   run.report.warning(field_listing("DEBEN SER 50 CAMPOS", headers.front()), "ZORPCOTCABE.CSV",
@@ -73,7 +73,7 @@ bool LEODATOSENTRADA(RunContext& run) {
   const std::string& items_path = file_to_read(settings.CFILEARTICULOS, settings.CFILEARTICULOSSM);
   items = FPARSESHA(items_path);
   if (!within_limits(run, items_file_problem(items, headers, items_path))) return false;
-  run.report.warning(field_listing("DEBEN SER 8 CAMPOS", items.front()), "ZORPCOTARTI.CSV",
+  run.report.warning(field_listing("DEBEN SER 8 CAMPOS", items.front().to_row()), "ZORPCOTARTI.CSV",
                      Shown::debug_only);
   return true;
 }

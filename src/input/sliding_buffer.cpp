@@ -7,17 +7,11 @@ namespace zorpcot {
 SlidingBuffer::SlidingBuffer(ReadAt read_at, std::size_t block_size, std::size_t lookahead)
     : read_at_(std::move(read_at)),
       capacity_(block_size + lookahead),
-      buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
+      buffer_(std::make_unique<char[]>(capacity_ + kPad)) {}
 
 std::string_view SlidingBuffer::ahead(std::size_t wanted) {
   if (end_ - begin_ < wanted && !ended_) refill();
   return std::string_view(buffer_.get() + begin_, end_ - begin_);
-}
-
-void SlidingBuffer::rewind() {
-  begin_ = end_ = 0;
-  source_offset_ = 0;
-  ended_ = false;
 }
 
 void SlidingBuffer::refill() {

@@ -10,9 +10,12 @@ namespace zorpcot {
 
 // A forward-only look at a byte source that is read in large blocks into one reused buffer:
 // the bytes from the current position on are contiguous, at least a requested number of them
-// unless the source ends first.
+// unless the source ends first. The allocation reaches kPad bytes past the buffered ones, so a
+// 16-byte load at any buffered byte stays inside it.
 class SlidingBuffer {
  public:
+  static constexpr std::size_t kPad = 16;
+
   // Reads up to size bytes at offset into buffer; the count read, 0 at the end or on error.
   using ReadAt = std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t size)>;
 
@@ -24,8 +27,8 @@ class SlidingBuffer {
   std::string_view ahead(std::size_t wanted);
   // Moves the current position forward by count bytes, at most as many as ahead() gave.
   void advance(std::size_t count) { begin_ += count; }
-  // Back to the start of the source.
-  void rewind();
+  // Where in the source the current position lies.
+  std::uint64_t offset() const { return source_offset_ - (end_ - begin_); }
 
  private:
   // Keeps the unread bytes, moved to the front, and fills the rest of the buffer.

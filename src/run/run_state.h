@@ -16,7 +16,7 @@ struct RunState {
   std::string CNROUNICO;
   std::string CMENSAJE;
   Table ACABENT;
-  Table ACABART;
+  TextTable ACABART;
   std::vector<std::string> AREMITOS;
   std::vector<std::string> ACOTS;
   std::vector<std::pair<std::string, std::string>> ACLIENTES;

@@ -29,7 +29,9 @@ class TextRow {
   // Field i (0-based, i < size()).
   std::string_view operator[](std::size_t i) const;
   // Field k (1-based), or "" when the row has fewer fields.
-  std::string_view field(std::size_t k) const { return k >= 1 && k <= size() ? (*this)[k - 1] : ""; }
+  std::string_view field(std::size_t k) const {
+    return k >= 1 && k <= size() ? (*this)[k - 1] : "";
+  }
   // A mutable copy of the fields.
   Row to_row() const;
 
@@ -43,8 +45,9 @@ class TextRow {
 // Field k (1-based) of the row, or "" when the row has fewer fields.
 inline std::string_view field(TextRow row, std::size_t k) { return row.field(k); }
 
-// Rows of text fields in file order, held compactly: every field's bytes in one buffer, each
-// field's end relative to its row, and where each row starts. Filled by appending rows.
+// Rows of text fields in file order, held compactly: every row's bytes in one buffer, its
+// fields one after the other with one separator byte between two fields, each field's end
+// relative to its row, and where each row starts. Filled by appending rows.
 class TextTable {
  public:
   // Bytes past a row's maximum that begin_row() also leaves writable, for block-wise copies.
@@ -55,8 +58,9 @@ class TextTable {
   TextTable(std::initializer_list<Row> rows);
   TextTable(const TextTable& other);
   TextTable& operator=(const TextTable& other);
-  TextTable(TextTable&&) noexcept = default;
-  TextTable& operator=(TextTable&&) noexcept = default;
+  // A moved-from table is empty.
+  TextTable(TextTable&& other) noexcept;
+  TextTable& operator=(TextTable&& other) noexcept;
 
   // The number of rows.
   std::size_t size() const { return rows_.size() - 1; }
@@ -72,8 +76,8 @@ class TextTable {
   // Appends a row holding the fields.
   void push_back(const Row& row);
   // Appending a row in place: begin_row() gives where its bytes go, with room for max_bytes
-  // plus kSlack; end_field() ends a field after the first bytes_in_row bytes of the row;
-  // end_row() ends the last field and the row.
+  // plus kSlack; end_field() ends a field after the first bytes_in_row bytes of the row, the
+  // next field beginning after one separator byte; end_row() ends the last field and the row.
   char* begin_row(std::size_t max_bytes);
   void end_field(std::size_t bytes_in_row) {
     field_ends_.push_back(static_cast<std::uint32_t>(bytes_in_row));
@@ -81,8 +85,12 @@ class TextTable {
   void end_row(std::size_t bytes_in_row);
   // Keeps the first count rows, or appends rows of one empty field up to count.
   void resize(std::size_t count);
-  // Makes room for this many bytes of fields in all, so that appending need not move them.
+  // Makes room for this many bytes of rows in all, so that appending need not move them.
   void reserve_bytes(std::size_t bytes);
+  // Makes room for this many rows and fields in all.
+  void reserve(std::size_t rows, std::size_t fields);
+  // The number of fields of all rows.
+  std::size_t field_count() const { return field_ends_.size(); }
 
   // Same rows with the same fields.
   friend bool operator==(const TextTable& a, const TextTable& b);
@@ -98,7 +106,7 @@ class TextTable {
   std::unique_ptr<char[]> bytes_;
   std::size_t byte_count_ = 0;
   std::size_t byte_capacity_ = 0;
-  std::vector<std::uint32_t> field_ends_;  // relative to the row's first byte
+  std::vector<std::uint32_t> field_ends_;       // relative to the row's first byte
   std::vector<RowStart> rows_{RowStart{0, 0}};  // one per row, then where the next would start
 };
 
@@ -109,7 +117,7 @@ inline std::size_t TextRow::size() const {
 inline std::string_view TextRow::operator[](std::size_t i) const {
   const TextTable::RowStart& start = table_->rows_[row_];
   const std::size_t f = start.field + i;
-  const std::size_t begin = i == 0 ? 0 : table_->field_ends_[f - 1];
+  const std::size_t begin = i == 0 ? 0 : table_->field_ends_[f - 1] + 1;
   return std::string_view(table_->bytes_.get() + start.byte + begin,
                           table_->field_ends_[f] - begin);
 }

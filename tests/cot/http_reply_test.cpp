@@ -17,7 +17,9 @@ namespace {
 using test::LoopbackServer;
 using Steps = std::vector<LoopbackServer::Step>;
 
-constexpr int kWaitMs = 300;
+constexpr int kWaitMs = 500;
+// Halfway through the raw read that follows a missed status line: clear of both waits' ends.
+constexpr int kLateMs = kWaitMs * 3 / 2;
 
 struct ReplyCase {
   const char* what;
@@ -149,9 +151,9 @@ TEST(HttpReply, EarlyEndOrSilenceKeepsWhatArrived) {
 TEST(HttpReply, StatusLineLaterThanOneWaitMakesTheWholeReplyTheBody) {
   const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n<a>1</a> and more";
   const ReplyCase cases[] = {
-      {"nothing within the wait, then the reply", {{reply, 2 * kWaitMs}}, kClose, reply},
+      {"nothing within the wait, then the reply", {{reply, kLateMs}}, kClose, reply},
       {"part of the status line, silence, then the rest",
-       {{"HTTP/1.1 2"}, {"00 OK\r\n\r\nbody", 2 * kWaitMs}},
+       {{"HTTP/1.1 2"}, {"00 OK\r\n\r\nbody", kLateMs}},
        kClose,
        "HTTP/1.1 200 OK\r\n\r\nbody"},
       {"nothing at all: the raw read ends at the next silence", {}, kStayOpen, ""},

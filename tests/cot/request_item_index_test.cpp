@@ -45,7 +45,7 @@ TEST(ItemIndexTest, FindsWhatAScanWithPrefixEqualityFinds) {
     std::vector<std::string> keys;
     for (int k = static_cast<int>(generator() % 12); k > 0; --k)
       keys.push_back(random_key(generator));
-    const ItemIndex index(items, keys);
+    const ItemIndex index(TextTable(items), keys);
     for (const std::string& key : keys) {
       ASSERT_EQ(index.matches(key), scan(items, key))
           << "round " << round << ", key of " << key.size() << " bytes";
@@ -55,7 +55,7 @@ TEST(ItemIndexTest, FindsWhatAScanWithPrefixEqualityFinds) {
 
 TEST(ItemIndexTest, NestedKeysShareTheirItemsInFileOrder) {
   const Table items = {{"B "}, {"A1X"}, {"A"}, {"B"}, {"A1"}, {"A2"}, {"A1"}, {}};
-  const ItemIndex index(items, {"A1", "B", "", "A", "B ", "A1X", "C", "A1"});
+  const ItemIndex index(TextTable(items), {"A1", "B", "", "A", "B ", "A1X", "C", "A1"});
   using Positions = std::vector<std::size_t>;
   EXPECT_EQ(index.matches("A"), (Positions{1, 2, 4, 5, 6}));
   EXPECT_EQ(index.matches("A1"), (Positions{1, 4, 6}));
@@ -65,7 +65,7 @@ TEST(ItemIndexTest, NestedKeysShareTheirItemsInFileOrder) {
   EXPECT_EQ(index.matches(""), (Positions{0, 1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(index.matches("C"), Positions{});
   EXPECT_THROW(index.matches("A2"), std::invalid_argument);
-  EXPECT_EQ(ItemIndex(Table{}, {""}).matches(""), Positions{});
+  EXPECT_EQ(ItemIndex(TextTable{}, {""}).matches(""), Positions{});
 }
 
 }  // namespace

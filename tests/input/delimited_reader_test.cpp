@@ -79,7 +79,7 @@ class ReaderCases : public ::testing::TestWithParam<ReaderCase> {};
 TEST_P(ReaderCases, ReadsRowsAndFields) {
   TempDir dir;
   const std::string path = dir.write("input.csv", GetParam().bytes);
-  EXPECT_EQ(FPARSESHA(path), GetParam().expected);
+  EXPECT_EQ(FPARSESHA(path).rows(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderCases, ::testing::ValuesIn(reader_cases()),
@@ -98,10 +98,10 @@ TEST(DelimitedReader, LargeFileReadAcrossBlocks) {
   for (int i = 0; i < rows; ++i) bytes += "item" + std::to_string(i) + ",b,\"c,d\",e\r\n";
   bytes += "tail";
   TempDir dir;
-  const Table table = FPARSESHA(dir.write("items.csv", bytes));
+  const TextTable table = FPARSESHA(dir.write("items.csv", bytes));
   ASSERT_EQ(table.size(), static_cast<std::size_t>(rows));
-  EXPECT_EQ(table.front(), (Row{"item0", "b", "c", "d", "e"}));
-  EXPECT_EQ(table.back(), (Row{"item199999", "b", "c", "d", "e"}));
+  EXPECT_EQ(table.front().to_row(), (Row{"item0", "b", "c", "d", "e"}));
+  EXPECT_EQ(table[rows - 1].to_row(), (Row{"item199999", "b", "c", "d", "e"}));
 }
 
 // The reading rules taken literally, byte by byte, to check the block-wise reader against.
@@ -160,7 +160,7 @@ TEST(DelimitedReader, AgreesWithByteByByteReadingOnRandomFiles) {
     const Table expected = read_literally(text);
     // Small blocks put block edges everywhere: inside terminators, quotes and windows.
     for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{7}, kReadBlock}) {
-      ASSERT_EQ(parse_delimited_text(text, block), expected)
+      ASSERT_EQ(parse_delimited_text(text, block).rows(), expected)
           << "trial " << trial << ", block " << block;
     }
   }

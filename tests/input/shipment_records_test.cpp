@@ -115,7 +115,7 @@ TEST_F(InputStage, CompletesDatesAndDocumentNumbersOfEveryHeader) {
   expected_second[0] = expected_second[5] = "20230809";
   expected_second[4] = "01236001";
   EXPECT_EQ(state.ACABENT, (Table{expected_first, expected_second}));
-  EXPECT_EQ(state.ACABART, items);
+  EXPECT_EQ(state.ACABART.rows(), items);
   EXPECT_TRUE(notices.shown.empty());
   EXPECT_FALSE(exists(settings.CFILEERROR));
 }

@@ -69,22 +69,20 @@ TEST(FaultHandler, FatalSignalGivesStopNoticeLogAndStatus1) {
   EXPECT_LT(log.find("SIGFPE"), log.find("SIGSEGV")) << log;  // the later fault comes first
 }
 
+volatile bool g_keep_going = true;
+
+// Recursion that only a stack overflow ends; the flag keeps the compiler from seeing that.
+[[gnu::noinline]] int recurse_without_end(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  return g_keep_going ? recurse_without_end(depth + 1) + frame[0] : frame[0];
+}
+
 TEST(FaultHandler, StackOverflowIsReported) {
   GTEST_FLAG_SET(death_test_style, "fast");  // the child must see this test's folder
   TempDir dir;
-  EXPECT_EXIT(fault_in(dir.path(),
-                       [] {
-                         // Unbounded recursion the optimiser cannot remove.
-                         struct Recurse {
-                           static int down(volatile int n) {
-                             volatile char pad[4096];
-                             pad[0] = static_cast<char>(n);
-                             return down(n + 1) + pad[0];
-                           }
-                         };
-                         Recurse::down(0);
-                       }),
-              ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(fault_in(dir.path(), [] { recurse_without_end(0); }), ::testing::ExitedWithCode(1),
+              "");
   EXPECT_NE(slurp(dir.file("ErrorLog.htm")).find("SIGSEGV"), std::string::npos);
 }
 
