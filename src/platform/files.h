@@ -26,9 +26,11 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens an existing file for reading and writing, shared with other processes; invalid on failure.
+  // Opens an existing file for reading and writing, shared with other processes; invalid on
+  // failure.
   static File open_existing(const std::string& path);
-  // Creates the file empty (replacing any file of that name), held without sharing; invalid on failure.
+  // Creates the file empty (replacing any file of that name), held without sharing; invalid on
+  // failure.
   static File create(const std::string& path);
   // Opens the file for reading only; invalid on failure.
   static File open_read(const std::string& path);

@@ -9,10 +9,10 @@ namespace zorpcot {
 namespace {
 
 // Unicode code points of Windows-1252 bytes 0x80..0x9F; 0 where the code page has none.
-constexpr char16_t kHigh1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kHigh1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void append_utf8(std::string& out, char32_t code) {
   if (code < 0x80) {
@@ -32,11 +32,21 @@ std::string json_string(const std::string& utf8) {
   for (const char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (byte < 0x20) {
           char escape[8];
@@ -54,9 +64,12 @@ std::string json_string(const std::string& utf8) {
 
 const char* notice_kind_name(NoticeKind kind) {
   switch (kind) {
-    case NoticeKind::information: return "information";
-    case NoticeKind::warning: return "warning";
-    case NoticeKind::stop: return "stop";
+    case NoticeKind::information:
+      return "information";
+    case NoticeKind::warning:
+      return "warning";
+    case NoticeKind::stop:
+      return "stop";
   }
   return "information";
 }
@@ -67,7 +80,8 @@ std::string windows1252_to_utf8(const std::string& text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     char32_t code = byte;
-    if (byte >= 0x80 && byte < 0xA0) code = kHigh1252[byte - 0x80] ? kHigh1252[byte - 0x80] : 0xFFFD;
+    if (byte >= 0x80 && byte < 0xA0)
+      code = kHigh1252[byte - 0x80] ? kHigh1252[byte - 0x80] : 0xFFFD;
     append_utf8(out, code);
   }
   return out;

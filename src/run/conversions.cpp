@@ -21,9 +21,9 @@ struct Rounded {
 Rounded round_whole(std::int64_t value) {
   Rounded result;
   result.negative = value < 0;
-  const auto magnitude =
-      value < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(value)
-                : static_cast<std::uint64_t>(value);
+  const auto magnitude = value < 0
+                             ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(value)
+                             : static_cast<std::uint64_t>(value);
   result.digits = std::to_string(magnitude);
   return result;
 }
@@ -41,8 +41,8 @@ Rounded round_real(double value) {
 
   if (shift <= 0) {  // a whole number already, possibly beyond 64 bits: digits are exact
     char buffer[400];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                   std::chars_format::fixed, 0);
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 0);
     result.digits.assign(buffer, end.ptr);
   } else if (shift > 124) {  // below 2^-71: the first decimal is 0
     result.digits = "0";
@@ -116,8 +116,8 @@ Number read_number(std::string_view text) {
 
   if (!point) {
     std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(whole_digits.data(),
-                                              whole_digits.data() + whole_digits.size(), magnitude);
+    const auto [end, error] =
+        std::from_chars(whole_digits.data(), whole_digits.data() + whole_digits.size(), magnitude);
     const std::uint64_t limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
     if (error == std::errc() && magnitude <= limit) {
       return Number::of(negative ? static_cast<std::int64_t>(0 - magnitude)

@@ -79,7 +79,8 @@ void report_fault(const std::string& kind, const std::string& description) {
   const int depth = g_depth < kMaxChain ? g_depth : kMaxChain;
   for (int i = 0; i < depth; ++i) chain[i] = g_chain[i];
   fault_log_prepend(kind.c_str(), "", description.c_str(), chain, depth, g_title.c_str());
-  if (g_notices != nullptr) g_notices->show(NoticeKind::stop, g_title, notice_text(kind, description));
+  if (g_notices != nullptr)
+    g_notices->show(NoticeKind::stop, g_title, notice_text(kind, description));
 }
 
 }  // namespace zorpcot

@@ -64,9 +64,9 @@ InstallationLoad load_installation(const std::string& path) {
     return problem("ERROR EN ARCHIVO DE CONFIGURACION\r\n" + where,
                    "ERROR EN ARCHIVO DE CONFIGURACION, " + where);
   }
-  for (const auto& [key, value] : {std::pair<const char*, const std::string&>{
-                                       "company_cuit", installation.company_cuit},
-                                   {"origin_cuit", installation.origin_cuit}}) {
+  for (const auto& [key, value] :
+       {std::pair<const char*, const std::string&>{"company_cuit", installation.company_cuit},
+        {"origin_cuit", installation.origin_cuit}}) {
     if (!eleven_digits(value)) {
       const std::string what = std::string(key) + " DEBE TENER 11 DIGITOS";
       return problem("CONFIGURACION INVALIDA EN " + path + "\r\n" + what,

@@ -20,7 +20,8 @@ RunResult result(RunResult::Kind kind) { return RunResult{kind, "", "", "", ""};
 // The warning for a missing input file, shown even in silent mode, and its error-file line.
 void report_missing(Report& report, const std::string& what, const std::string& long_name,
                     const std::string& short_name) {
-  report.warning(what + "\r\n" + long_name + " O\r\n" + short_name, report.version(), Shown::always);
+  report.warning(what + "\r\n" + long_name + " O\r\n" + short_name, report.version(),
+                 Shown::always);
   report.error_line(what);
 }
 

@@ -26,10 +26,10 @@ struct RunState {
 // What the run sequence yields.
 struct RunResult {
   enum class Kind {
-    no_value,     // the jurisdiction is missing
-    list_false,   // {false}: every other early end and a failed submission
-    bare_false,   // false: the input stage failed
-    submission,   // {true, message, unique number, COT number, integrity code}
+    no_value,    // the jurisdiction is missing
+    list_false,  // {false}: every other early end and a failed submission
+    bare_false,  // false: the input stage failed
+    submission,  // {true, message, unique number, COT number, integrity code}
   };
   Kind kind = Kind::no_value;
   std::string message;

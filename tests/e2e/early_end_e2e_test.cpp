@@ -19,11 +19,10 @@ struct Binary {
   std::string in = dir.mkdir("in") + "/";
   std::string out = dir.mkdir("out") + "/";
   std::string notices = dir.file("notices.jsonl");
-  std::map<std::string, std::string> environment{
-      {"ZORPCOT_NOTICES", "file:" + notices},
-      {"ZORPCOT_CONFIG", test::write_installation(dir)},
-      {"TMPDIR", dir.mkdir("tmp")},
-      {"PATH", "/usr/bin:/bin"}};
+  std::map<std::string, std::string> environment{{"ZORPCOT_NOTICES", "file:" + notices},
+                                                 {"ZORPCOT_CONFIG", test::write_installation(dir)},
+                                                 {"TMPDIR", dir.mkdir("tmp")},
+                                                 {"PATH", "/usr/bin:/bin"}};
 
   test::ProcessResult run(const std::vector<std::string>& arguments) {
     return test::run_process(ZORPCOT_BINARY, arguments, dir.path(), environment);
@@ -63,10 +62,11 @@ TEST(EarlyEnds, MissingHeaderFileInASilentRun) {
   binary.dir.write("out/zorpcot.csv", "previous\r\n");
   const auto result = binary.run({"0,B,,,S," + binary.in + "," + binary.out});
   EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(test::read_notice_log(binary.notices),
-            (std::vector<LoggedNotice>{{"warning", "ZORPCOT 4.0",
-                                        "FALTA ARCHIVO CABECERA\r\n" + binary.in +
-                                            "zorpcotcabe.csv O\r\n" + binary.in + "zpcotcab.csv"}}));
+  EXPECT_EQ(
+      test::read_notice_log(binary.notices),
+      (std::vector<LoggedNotice>{{"warning", "ZORPCOT 4.0",
+                                  "FALTA ARCHIVO CABECERA\r\n" + binary.in +
+                                      "zorpcotcabe.csv O\r\n" + binary.in + "zpcotcab.csv"}}));
   EXPECT_EQ(slurp(binary.out + "zorpcoterro.txt"), "FALTA ARCHIVO CABECERA\r\n");
   EXPECT_FALSE(test::exists(binary.out + "zorpcot.csv"));
 }

@@ -31,7 +31,8 @@ struct Binary {
   std::string notices = dir.file("notices.jsonl");
 
   Binary() {
-    dir.write("in/zorpcotcabe.csv", test::header_line("091R", "A1") + test::header_line("092R", "A2"));
+    dir.write("in/zorpcotcabe.csv",
+              test::header_line("091R", "A1") + test::header_line("092R", "A2"));
     dir.write("in/zorpcotarti.csv",
               "A1,P001,1,1200.50,KG,HARINA,kg,1\r\nA2,P010,1,820,U,VARIOS,u,3\r\n");
   }

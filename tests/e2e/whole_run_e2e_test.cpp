@@ -33,8 +33,9 @@ struct WholeRun {
   std::string sandbox_log;
 
   WholeRun() {
-    dir.write("in/zorpcotcabe.csv",
-              test::header_line("091R", "A1") + test::header_line("092R", "A2") + test::header_line("093R", "A3"));
+    dir.write("in/zorpcotcabe.csv", test::header_line("091R", "A1") +
+                                        test::header_line("092R", "A2") +
+                                        test::header_line("093R", "A3"));
     dir.write("in/zorpcotarti.csv",
               "A1,P001,1,1200.50,KG,HARINA,kg,1\r\nA2,P010,1,820,U,VARIOS,u,3\r\n"
               "A3,P020,10,45210.75,KG,SEMILLAS,kg,4\r\n");
@@ -183,7 +184,8 @@ TEST(WholeRun, EachOutcomeOfABatch) {
     for (auto& notice : expected) notice.text = expand(notice.text, run);
     EXPECT_EQ(test::read_notice_log(run.notices_path), expected);
     EXPECT_EQ(run.temporary_files().size(), outcome.temporary_kept ? 1u : 0u);
-    EXPECT_NE(run.sandbox_log.find("file=TB_20111111112_10_"), std::string::npos) << run.sandbox_log;
+    EXPECT_NE(run.sandbox_log.find("file=TB_20111111112_10_"), std::string::npos)
+        << run.sandbox_log;
     // The answer file holds the answer as received, followed by one CR LF.
     const std::string answer = slurp(run.out + "cotrespuesta.xml");
     EXPECT_EQ(answer.substr(0, 5), "<?xml");
@@ -232,11 +234,11 @@ TEST(WholeRun, SilentRunWithReceiptWritesThePdfAndShowsNothing) {
   };
   const std::string page = single_blanks(text.out);
   const auto unique = run.unique_numbers();
-  for (const std::string& expected : std::vector<std::string>{
-           "DOCUMENTO NO VALIDO", "CUIT EMISOR: 20111111112",
-           "CODIGO AUTORIZACION: " + run.answer_value("numeroComprobante"),
-           "OPERACIONES PROCESADAS: 3", "VEHICULO: AB123CD", unique[0] + " 000100010",
-           unique[2], "DESTINATARIO A3 CALLE 1"}) {
+  for (const std::string& expected :
+       std::vector<std::string>{"DOCUMENTO NO VALIDO", "CUIT EMISOR: 20111111112",
+                                "CODIGO AUTORIZACION: " + run.answer_value("numeroComprobante"),
+                                "OPERACIONES PROCESADAS: 3", "VEHICULO: AB123CD",
+                                unique[0] + " 000100010", unique[2], "DESTINATARIO A3 CALLE 1"}) {
     EXPECT_NE(page.find(expected), std::string::npos) << expected << "\n" << page;
   }
   const auto images = test::run_process("/usr/bin/pdfimages", {"-list", pdf}, run.dir.path(),

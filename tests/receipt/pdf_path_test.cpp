@@ -20,7 +20,7 @@ TEST(PdfFilePath, FromTheDocumentName) {
       {"/srv/sal.ida/cot", "/srv/sal.ida/cot.pdf"},  // a folder's full stop is not the name's
       {"/srv/sal.ida/cot.old", "/srv/sal.ida/cot.pdf"},
       {"./cot.v2", "./cot.pdf"},
-      {"salida/cot", "salida/cot.pdf"},      // a directory given: used as given
+      {"salida/cot", "salida/cot.pdf"},  // a directory given: used as given
   };
   for (const auto& [name, path] : cases) {
     EXPECT_EQ(pdf_file_path(name, documents), path) << "name: [" << name << "]";

@@ -173,8 +173,9 @@ TEST(Dates, CompactDisplayNextDayAndSeconds) {
     Date to;
   };
   const Case cases[] = {
-      {{2024, 2, 28}, {2024, 2, 29}}, {{2023, 2, 28}, {2023, 3, 1}}, {{2023, 12, 31}, {2024, 1, 1}},
-      {{2100, 2, 28}, {2100, 3, 1}},  {{2000, 2, 28}, {2000, 2, 29}}, {{2023, 4, 30}, {2023, 5, 1}},
+      {{2024, 2, 28}, {2024, 2, 29}}, {{2023, 2, 28}, {2023, 3, 1}},
+      {{2023, 12, 31}, {2024, 1, 1}}, {{2100, 2, 28}, {2100, 3, 1}},
+      {{2000, 2, 28}, {2000, 2, 29}}, {{2023, 4, 30}, {2023, 5, 1}},
   };
   for (const auto& c : cases) EXPECT_EQ(next_day(c.from), c.to) << display_date(c.from);
 }
@@ -204,7 +205,9 @@ TEST(RandomNumber, ClockSeedDiffersBetweenGenerators) {
   // Two generators seeded a few milliseconds apart draw different sequences.
   MinStdRandom first;
   const int a = first.number() * 1000 + first.number();
-  struct timespec pause {0, 5'000'000};
+  struct timespec pause {
+    0, 5'000'000
+  };
   nanosleep(&pause, nullptr);
   MinStdRandom second;
   const int b = second.number() * 1000 + second.number();

@@ -35,9 +35,7 @@ TEST(FaultHandler, UncaughtExceptionGivesStopNoticeLogAndStatus1) {
   dir.write("ErrorLog.htm", "<div>earlier report</div>\r\n");
   // Thrown on a thread of its own, so that no test framework catches it.
   EXPECT_EXIT(fault_in(dir.path(),
-                       [] {
-                         std::thread([] { throw std::runtime_error("a <b> & c"); }).join();
-                       }),
+                       [] { std::thread([] { throw std::runtime_error("a <b> & c"); }).join(); }),
               ::testing::ExitedWithCode(1), "");
 
   const auto notices = test::read_notice_log(dir.file("notices.jsonl"));

@@ -23,10 +23,11 @@ TEST(Installation, TheRepositoryExampleLoads) {
 
 TEST(Installation, OnlyTheInstallationSectionCounts) {
   test::TempDir dir;
-  const auto path = dir.write("z.conf",
-                              "[other]\ncompany_cuit = 1\n"
-                              "[installation]\ncompany_cuit=20111111112\norigin_cuit = 30000000000\n"
-                              "default_password = a b;c ; comment\n");
+  const auto path =
+      dir.write("z.conf",
+                "[other]\ncompany_cuit = 1\n"
+                "[installation]\ncompany_cuit=20111111112\norigin_cuit = 30000000000\n"
+                "default_password = a b;c ; comment\n");
   const auto loaded = load_installation(path);
   ASSERT_TRUE(loaded.installation) << loaded.problem.notice;
   EXPECT_EQ(loaded.installation->company_cuit, "20111111112");

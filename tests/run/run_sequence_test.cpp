@@ -78,10 +78,10 @@ TEST(RunSequence, ClearsThePreviousResultsAndReportsMissingInput) {
   EXPECT_EQ(fixture.run(fixture.argument("S")).kind, Kind::list_false);
 
   const std::string header = fixture.in + "zorpcotcabe.csv";
-  EXPECT_EQ(fixture.notices, (std::vector<ShownNotice>{
-                                 {kWarning, "ZORPCOT 4.0",
-                                  "FALTA ARCHIVO CABECERA\r\n" + header + " O\r\n" + fixture.in +
-                                      "zpcotcab.csv"}}));
+  EXPECT_EQ(fixture.notices,
+            (std::vector<ShownNotice>{
+                {kWarning, "ZORPCOT 4.0",
+                 "FALTA ARCHIVO CABECERA\r\n" + header + " O\r\n" + fixture.in + "zpcotcab.csv"}}));
   EXPECT_FALSE(exists(fixture.out + "zorpcot.csv"));
   EXPECT_FALSE(exists(fixture.out + "cotpedido.txt"));
   EXPECT_FALSE(exists(fixture.out + "cotrespuesta.xml"));
@@ -97,10 +97,11 @@ TEST(RunSequence, ShortHeaderNameSwitchesTheErrorFile) {
 
   EXPECT_EQ(fixture.run(fixture.argument("N")).kind, Kind::list_false);
 
-  EXPECT_EQ(fixture.notices,
-            (std::vector<ShownNotice>{{kWarning, "ZORPCOT 4.0",
-                                       "FALTA ARCHIVO ARTICULOS\r\n" + fixture.in +
-                                           "zorpcotarti.csv O\r\n" + fixture.in + "zpcotart.csv"}}));
+  EXPECT_EQ(
+      fixture.notices,
+      (std::vector<ShownNotice>{{kWarning, "ZORPCOT 4.0",
+                                 "FALTA ARCHIVO ARTICULOS\r\n" + fixture.in +
+                                     "zorpcotarti.csv O\r\n" + fixture.in + "zpcotart.csv"}}));
   EXPECT_FALSE(exists(fixture.out + "zorpcoterro.txt"));
   EXPECT_EQ(slurp(fixture.out + "zpcoterr.txt"), "earlier\r\nFALTA ARCHIVO ARTICULOS\r\n");
 }
@@ -150,7 +151,8 @@ TEST(RunSequence, InstallationProblemsEndTheRunAfterClearing) {
       {"[installation]\ncompany_cuit = 20111111112\norigin_cuit = 3000000000X\n",
        "CONFIGURACION INVALIDA EN @\r\norigin_cuit DEBE TENER 11 DIGITOS",
        "CONFIGURACION INVALIDA EN @: origin_cuit DEBE TENER 11 DIGITOS"},
-      {"[installation]\nthis line is not a setting\n", "ERROR EN ARCHIVO DE CONFIGURACION\r\nLINEA 2 DE @",
+      {"[installation]\nthis line is not a setting\n",
+       "ERROR EN ARCHIVO DE CONFIGURACION\r\nLINEA 2 DE @",
        "ERROR EN ARCHIVO DE CONFIGURACION, LINEA 2 DE @"},
   };
   for (const auto& c : cases) {

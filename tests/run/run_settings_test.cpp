@@ -44,11 +44,12 @@ TEST(RunArgument, EarlyEnds) {
 
 TEST(RunArgument, SplitsAtEveryCommaAndFillsDefaults) {
   const auto split = split_run_argument("0,B", "123456");
-  const std::vector<std::string> expected = {"0", "B", "", "123456", "S", "", "", "S", "S", "S", "N", "cot"};
+  const std::vector<std::string> expected = {"0", "B", "",  "123456", "S", "",
+                                             "",  "S", "S", "S",      "N", "cot"};
   EXPECT_EQ(split.positions, expected);
 
   const auto spaced = split_run_argument(" 1 ,B , x ,  ,N, in , out ,n,,, S ,name,13,14", "pw");
-  const std::vector<std::string> kept = {" 1 ",   "B ", " x ", "pw", "N",  " in ",
+  const std::vector<std::string> kept = {" 1 ",   "B ", " x ", "pw", "N",   " in ",
                                          " out ", "n",  "S",   "S",  " S ", "name"};
   EXPECT_EQ(spaced.positions, kept);  // nothing trimmed here; positions 13 and 14 ignored
 
@@ -60,9 +61,9 @@ TEST(RunArgument, FlagRule) {
     const char* text;
     bool on;
   };
-  const Case cases[] = {{"S", true},  {"s", true},   {"Ss", true},  {" S ", true}, {"SS", false},
-                        {"Si", false}, {"SI", false}, {"si", false}, {"N", false}, {"1", false},
-                        {"", false},  {"sS", false}};
+  const Case cases[] = {{"S", true},   {"s", true},   {"Ss", true},  {" S ", true},
+                        {"SS", false}, {"Si", false}, {"SI", false}, {"si", false},
+                        {"N", false},  {"1", false},  {"", false},   {"sS", false}};
   for (const auto& c : cases) EXPECT_EQ(flag_on(c.text), c.on) << "[" << c.text << "]";
 }
 
@@ -128,8 +129,8 @@ TEST(RunSettings, StartUpValues) {
     const char* debug;
     bool on;
   };
-  const Case cases[] = {{"si", true}, {"Si", true}, {"SI", true}, {"SI ", false}, {" si", false},
-                        {"SIM", false}, {"", false}};
+  const Case cases[] = {{"si", true},   {"Si", true},   {"SI", true}, {"SI ", false},
+                        {" si", false}, {"SIM", false}, {"", false}};
   for (const auto& c : cases) {
     RunSettings settings;
     read_start_up_values(MapEnvironment(Variables{{"debug", c.debug}}), settings);
@@ -137,7 +138,8 @@ TEST(RunSettings, StartUpValues) {
   }
   RunSettings settings;
   read_start_up_values(
-      MapEnvironment(Variables{{"ZORPPTOVTACOT", "0003 "}, {"zorpplantacot", " 1"}, {"ZorpPuertaCot", "0"}}),
+      MapEnvironment(
+          Variables{{"ZORPPTOVTACOT", "0003 "}, {"zorpplantacot", " 1"}, {"ZorpPuertaCot", "0"}}),
       settings);
   EXPECT_EQ(settings.CPTOVTADEFAULT, "0003 ");
   EXPECT_EQ(settings.CPLANTADEFAULT, " 1");

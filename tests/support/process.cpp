@@ -47,9 +47,15 @@ std::string json_field(const std::string& line, const std::string& key) {
     }
     const char escaped = line[++i];
     switch (escaped) {
-      case 'n': value += '\n'; break;
-      case 'r': value += '\r'; break;
-      case 't': value += '\t'; break;
+      case 'n':
+        value += '\n';
+        break;
+      case 'r':
+        value += '\r';
+        break;
+      case 't':
+        value += '\t';
+        break;
       case 'u': {
         const unsigned code = std::stoul(line.substr(i + 1, 4), nullptr, 16);
         i += 4;
@@ -61,7 +67,8 @@ std::string json_field(const std::string& line, const std::string& key) {
         }
         break;
       }
-      default: value += escaped;
+      default:
+        value += escaped;
     }
   }
   return value;
@@ -96,7 +103,8 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   envp.push_back(nullptr);
 
   pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
@@ -123,7 +131,8 @@ std::vector<LoggedNotice> read_notice_log(const std::string& path) {
     if (end == std::string::npos) end = bytes.size();
     const std::string line = bytes.substr(start, end - start);
     if (!line.empty()) {
-      notices.push_back({json_field(line, "kind"), json_field(line, "title"), json_field(line, "text")});
+      notices.push_back(
+          {json_field(line, "kind"), json_field(line, "title"), json_field(line, "text")});
     }
     start = end + 1;
   }

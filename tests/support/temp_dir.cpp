@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
-  const fs::path root = fs::path(base != nullptr && *base != '\0' ? base : "/tmp") / "zorpcot-tests";
+  const fs::path root =
+      fs::path(base != nullptr && *base != '\0' ? base : "/tmp") / "zorpcot-tests";
   fs::create_directories(root);
   std::string name = "test";
   if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {

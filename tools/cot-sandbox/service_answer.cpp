@@ -79,8 +79,9 @@ std::string batch_answer(const UploadedBatch& batch, const Options& options, lon
     // The shipment's place first, so that COTs differ within the 9 characters a receipt shows.
     const std::string cot = digits(static_cast<long>(i + 1), 4) + digits(number, 12);
     xml += "<remito>" + element("numeroUnico", unique);
-    const auto rejected = std::find_if(options.rejected.begin(), options.rejected.end(),
-                                       [&](const auto& entry) { return begins_with(unique, entry.first); });
+    const auto rejected =
+        std::find_if(options.rejected.begin(), options.rejected.end(),
+                     [&](const auto& entry) { return begins_with(unique, entry.first); });
     const bool reprocessed =
         std::any_of(options.reprocessed.begin(), options.reprocessed.end(),
                     [&](const std::string& start) { return begins_with(unique, start); });

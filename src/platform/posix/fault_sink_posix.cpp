@@ -36,12 +36,23 @@ struct Buffer {
   void put_html(const char* text) {
     for (; text != nullptr && *text != '\0'; ++text) {
       switch (*text) {
-        case '<': put("&lt;"); break;
-        case '>': put("&gt;"); break;
-        case '&': put("&amp;"); break;
-        case '"': put("&quot;"); break;
-        case '\'': put("&#39;"); break;
-        default: put(*text);
+        case '<':
+          put("&lt;");
+          break;
+        case '>':
+          put("&gt;");
+          break;
+        case '&':
+          put("&amp;");
+          break;
+        case '"':
+          put("&quot;");
+          break;
+        case '\'':
+          put("&#39;");
+          break;
+        default:
+          put(*text);
       }
     }
   }
@@ -89,7 +100,8 @@ void put_utc_now(Buffer& out) {
   days += 719468;
   const long era = days / 146097;
   const long day_of_era = days - era * 146097;
-  const long year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const long year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
   const long day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   const long mp = (5 * day_of_year + 2) / 153;
   const long day = day_of_year - (153 * mp + 2) / 5 + 1;
@@ -124,12 +136,28 @@ void on_signal(int number) {
   const char* name = "SIGNAL";
   const char* description = "senal fatal";
   switch (number) {
-    case SIGSEGV: name = "SIGSEGV"; description = "acceso a memoria invalido"; break;
-    case SIGBUS: name = "SIGBUS"; description = "error de bus"; break;
-    case SIGFPE: name = "SIGFPE"; description = "error aritmetico"; break;
-    case SIGILL: name = "SIGILL"; description = "instruccion ilegal"; break;
-    case SIGABRT: name = "SIGABRT"; description = "terminacion anormal"; break;
-    default: break;
+    case SIGSEGV:
+      name = "SIGSEGV";
+      description = "acceso a memoria invalido";
+      break;
+    case SIGBUS:
+      name = "SIGBUS";
+      description = "error de bus";
+      break;
+    case SIGFPE:
+      name = "SIGFPE";
+      description = "error aritmetico";
+      break;
+    case SIGILL:
+      name = "SIGILL";
+      description = "instruccion ilegal";
+      break;
+    case SIGABRT:
+      name = "SIGABRT";
+      description = "terminacion anormal";
+      break;
+    default:
+      break;
   }
   if (g_callback != nullptr) g_callback(name, description);
   fault_exit();
@@ -141,7 +169,8 @@ void prepare_fault_sink(const char* notice_file) {
   g_has_notice_file = false;
   if (notice_file != nullptr) {
     std::size_t i = 0;
-    for (; notice_file[i] != '\0' && i + 1 < sizeof g_notice_file; ++i) g_notice_file[i] = notice_file[i];
+    for (; notice_file[i] != '\0' && i + 1 < sizeof g_notice_file; ++i)
+      g_notice_file[i] = notice_file[i];
     g_notice_file[i] = '\0';
     g_has_notice_file = true;
   }
