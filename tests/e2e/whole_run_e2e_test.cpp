@@ -213,7 +213,7 @@ TEST(WholeRun, TemporaryFileThatCannotBeDeletedIsReportedAfterSuccess) {
 
 TEST(WholeRun, SilentRunWithReceiptWritesThePdfAndShowsNothing) {
   WholeRun run;
-  std::filesystem::copy_file(ZORPCOT_TEST_DATA "/../../examples/COTARBA.JPG",
+  std::filesystem::copy_file(ZORPCOT_SOURCE_DIR "/examples/COTARBA.JPG",
                              run.dir.file("COTARBA.JPG"));
   run.run({"--reprocess", "093R"}, kPassword, "S", "S,N,N,S,out/cot");
 

@@ -25,7 +25,7 @@ constexpr double kA4Height = 841.68;
 
 // The demo's background form picture: a real JPEG of 827 x 1169 pixels, 3 components.
 std::string form_picture() {
-  return slurp(std::string(ZORPCOT_TEST_DATA) + "/../../examples/COTARBA.JPG");
+  return slurp(std::string(ZORPCOT_SOURCE_DIR) + "/examples/COTARBA.JPG");
 }
 
 // A desktop that records, for each file it is asked to open, what the file held at that moment.

@@ -21,7 +21,7 @@ using test::poppler;
 using test::slurp;
 
 std::string form_picture() {
-  return slurp(std::string(ZORPCOT_TEST_DATA) + "/../../examples/COTARBA.JPG");
+  return slurp(std::string(ZORPCOT_SOURCE_DIR) + "/examples/COTARBA.JPG");
 }
 
 // A run after a successful submission of two shipments, the second reprocessed, in the

@@ -11,7 +11,7 @@ namespace {
 using Variables = std::map<std::string, std::string>;
 
 TEST(Installation, TheRepositoryExampleLoads) {
-  const auto loaded = load_installation(ZORPCOT_TEST_DATA "/../../zorpcot.conf.example");
+  const auto loaded = load_installation(ZORPCOT_SOURCE_DIR "/zorpcot.conf.example");
   ASSERT_TRUE(loaded.installation) << loaded.problem.notice;
   EXPECT_EQ(loaded.installation->company_cuit, "20111111112");
   EXPECT_EQ(loaded.installation->origin_cuit, "30000000000");
