@@ -116,7 +116,7 @@ bool handle_shipment(RunContext& run, const Shipment& shipment) {
 }  // namespace
 
 bool interpret_answer(RunContext& run) {
-  Operation operation("RESPUESTA");
+  Operation op("interpret_answer");
   RunState& state = run.state;
   state.CMENSAJE.clear();
   const XmlDocument answer = XmlDocument::parse(state.CXML);

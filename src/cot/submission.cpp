@@ -9,7 +9,7 @@
 namespace zorpcot {
 
 bool PIDOCOT(RunContext& run) {
-  Operation operation("PIDOCOT");
+  Operation op("PIDOCOT");
   return write_request_file(run) && submit_request(run) && interpret_answer(run);
 }
 

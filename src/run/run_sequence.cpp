@@ -68,7 +68,7 @@ void delete_temporary_request(const RunState& state, Report& report) {
 
 RunResult MAIN(const std::optional<std::string>& run_argument, Platform& platform,
                const std::string& executable_dir) {
-  Operation operation("MAIN");
+  Operation op("MAIN");
   RunSettings settings;
   Report report(platform.notices, settings);
 
