@@ -16,9 +16,10 @@
 
 int main(int argc, char** argv) {
   using namespace zorpcot;
+  install_fault_handler(kVersionTitle);
   ProcessEnvironment environment;
   auto notices = make_notices(environment);
-  install_fault_handler(*notices, kVersionTitle);
+  attach_fault_notices(*notices);
 
   SystemClock clock;
   MinStdRandom random;

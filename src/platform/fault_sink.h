@@ -8,9 +8,12 @@ namespace zorpcot {
 // Called with the signal's name and a short description when a fatal signal arrives.
 using FatalSignalCallback = void (*)(const char* name, const char* description);
 
-// Remembers where raw stop notices go (a notice-log file, or standard error when null) and
-// prepares a separate stack so that a stack overflow can still be reported.
+// Prepares a separate stack so that a stack overflow can still be reported, and sends raw
+// stop notices to the notice-log file (standard error when null).
 void prepare_fault_sink(const char* notice_file);
+
+// Where raw stop notices go from now on: a notice-log file, or standard error when null.
+void set_fault_notice_file(const char* notice_file);
 
 // Routes SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT to the callback.
 void install_fatal_signal_handler(FatalSignalCallback callback);

@@ -65,13 +65,17 @@ std::string operation_chain() {
   return chain;
 }
 
-void install_fault_handler(Notices& notices, const std::string& version) {
-  g_notices = &notices;
+void install_fault_handler(const std::string& version) {
   g_title = "Program Error " + version;
-  const auto* file = dynamic_cast<const FileNotices*>(&notices);
-  prepare_fault_sink(file != nullptr ? file->path().c_str() : nullptr);
+  prepare_fault_sink(nullptr);
   std::set_terminate(on_terminate);
   install_fatal_signal_handler(on_signal);
+}
+
+void attach_fault_notices(Notices& notices) {
+  g_notices = &notices;
+  const auto* file = dynamic_cast<const FileNotices*>(&notices);
+  set_fault_notice_file(file != nullptr ? file->path().c_str() : nullptr);
 }
 
 void report_fault(const std::string& kind, const std::string& description) {

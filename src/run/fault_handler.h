@@ -8,8 +8,13 @@ class Notices;
 
 // Installs the handler for fatal signals and uncaught exceptions: the stop notice titled
 // "Program Error " + version, a report put ahead of earlier ones in ErrorLog.htm in the
-// current directory, exit status 1. The notices object must live until the process ends.
-void install_fault_handler(Notices& notices, const std::string& version);
+// current directory, exit status 1. Stop notices go to standard error until notices are
+// attached.
+void install_fault_handler(const std::string& version);
+
+// Shows the handler's stop notices through these notices from now on; they must live until
+// the process ends.
+void attach_fault_notices(Notices& notices);
 
 // Reports a fault the way the handler does (notice, log) without ending the process.
 void report_fault(const std::string& kind, const std::string& description);

@@ -22,7 +22,8 @@ template <typename Fault>
 [[noreturn]] void fault_in(const std::string& dir, Fault fault) {
   if (::chdir(dir.c_str()) != 0) std::_Exit(3);
   static FileNotices notices(dir + "/notices.jsonl");
-  install_fault_handler(notices, "ZORPCOT 4.0");
+  install_fault_handler("ZORPCOT 4.0");
+  attach_fault_notices(notices);
   Operation outer("MAIN");
   Operation inner("PIDOCOT");
   fault();
@@ -65,6 +66,25 @@ TEST(FaultHandler, FatalSignalGivesStopNoticeLogAndStatus1) {
             "Signal SIGSEGV: acceso a memoria invalido\r\n\r\nOperaciones: MAIN > PIDOCOT");
   const std::string log = slurp(dir.file("ErrorLog.htm"));
   EXPECT_LT(log.find("SIGFPE"), log.find("SIGSEGV")) << log;  // the later fault comes first
+}
+
+TEST(FaultHandler, LongDescriptionKeepsTheReportWhole) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  TempDir dir;
+  dir.write("ErrorLog.htm", "<div>earlier report</div>\r\n");
+  EXPECT_EXIT(fault_in(dir.path(),
+                       [] {
+                         std::thread([] { throw std::runtime_error(std::string(20000, '&')); })
+                             .join();
+                       }),
+              ::testing::ExitedWithCode(1), "");
+
+  const std::string log = slurp(dir.file("ErrorLog.htm"));
+  const std::string report_end = "</p>\r\n<p>Operaciones: MAIN &gt; PIDOCOT</p>\r\n</div>\r\n";
+  const std::size_t end = log.find(report_end);
+  ASSERT_NE(end, std::string::npos) << log.substr(0, 200);
+  EXPECT_EQ(log.substr(end + report_end.size()), "<div>earlier report</div>\r\n");
+  EXPECT_EQ(log.substr(end - 5, 5), "&amp;");  // cut between escapes, never inside one
 }
 
 volatile bool g_keep_going = true;

@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
@@ -17,11 +18,17 @@ struct Buffer {
   char data[16384];
   std::size_t size = 0;
 
+  // One byte always stays free for the terminator of c_str().
   void put(char c) {
-    if (size < sizeof data) data[size++] = c;
+    if (size + 1 < sizeof data) data[size++] = c;
   }
-  void put(const char* text) {
-    while (text != nullptr && *text != '\0') put(*text++);
+  // At most limit bytes of the text.
+  void put(const char* text, std::size_t limit = sizeof data) {
+    for (; text != nullptr && *text != '\0' && limit > 0; --limit) put(*text++);
+  }
+  const char* c_str() {
+    data[size] = '\0';
+    return data;
   }
   void put_number(long value, int width) {
     char digits[24];
@@ -33,8 +40,9 @@ struct Buffer {
     for (int i = count; i < width; ++i) put('0');
     while (count > 0) put(digits[--count]);
   }
-  void put_html(const char* text) {
-    for (; text != nullptr && *text != '\0'; ++text) {
+  // The text HTML-escaped, at most limit bytes of it, so that the closing tags always fit.
+  void put_html(const char* text, std::size_t limit = 2048) {
+    for (; text != nullptr && *text != '\0' && limit > 0; ++text, --limit) {
       switch (*text) {
         case '<':
           put("&lt;");
@@ -82,13 +90,30 @@ FatalSignalCallback g_callback = nullptr;
 char g_alternate_stack[1 << 16];
 Buffer g_buffer;
 
-void write_all(int fd, const char* data, std::size_t size) {
+bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
-    if (written <= 0) return;
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
     data += written;
     size -= static_cast<std::size_t>(written);
   }
+  return true;
+}
+
+// Copies the earlier log after the new report; false when any of it could not be copied.
+bool copy_earlier_reports(const char* log, int fresh) {
+  const int old = ::open(log, O_RDONLY | O_CLOEXEC);
+  if (old < 0) return errno == ENOENT;  // no earlier reports
+  char chunk[4096];
+  ssize_t count = 0;
+  bool copied = true;
+  while (copied && (count = ::read(old, chunk, sizeof chunk)) != 0) {
+    if (count < 0 && errno == EINTR) continue;
+    copied = count > 0 && write_all(fresh, chunk, static_cast<std::size_t>(count));
+  }
+  ::close(old);
+  return copied;
 }
 
 void put_utc_now(Buffer& out) {
@@ -165,15 +190,18 @@ void on_signal(int number) {
 
 }  // namespace
 
-void prepare_fault_sink(const char* notice_file) {
+void set_fault_notice_file(const char* notice_file) {
   g_has_notice_file = false;
-  if (notice_file != nullptr) {
-    std::size_t i = 0;
-    for (; notice_file[i] != '\0' && i + 1 < sizeof g_notice_file; ++i)
-      g_notice_file[i] = notice_file[i];
-    g_notice_file[i] = '\0';
-    g_has_notice_file = true;
-  }
+  if (notice_file == nullptr) return;
+  std::size_t i = 0;
+  for (; notice_file[i] != '\0' && i + 1 < sizeof g_notice_file; ++i)
+    g_notice_file[i] = notice_file[i];
+  g_notice_file[i] = '\0';
+  g_has_notice_file = true;
+}
+
+void prepare_fault_sink(const char* notice_file) {
+  set_fault_notice_file(notice_file);
   stack_t stack{};
   stack.ss_sp = g_alternate_stack;
   stack.ss_size = sizeof g_alternate_stack;
@@ -215,19 +243,15 @@ void fault_log_prepend(const char* kind, const char* name, const char* descripti
   const char* kNew = "ErrorLog.htm.new";
   const int fresh = ::open(kNew, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fresh < 0) return;
-  write_all(fresh, out.data, out.size);
-  const int old = ::open(kLog, O_RDONLY | O_CLOEXEC);
-  if (old >= 0) {
-    char chunk[4096];
-    ssize_t count = 0;
-    while ((count = ::read(old, chunk, sizeof chunk)) > 0) {
-      write_all(fresh, chunk, static_cast<std::size_t>(count));
-    }
-    ::close(old);
-  }
-  ::fsync(fresh);
+  // The new log replaces the old one only when it holds every earlier report.
+  const bool complete = write_all(fresh, out.data, out.size) && copy_earlier_reports(kLog, fresh) &&
+                        ::fsync(fresh) == 0;
   ::close(fresh);
-  ::rename(kNew, kLog);
+  if (complete) {
+    ::rename(kNew, kLog);
+  } else {
+    ::unlink(kNew);
+  }
 }
 
 void fault_notice_raw(const char* title, const char* kind, const char* name,
@@ -237,10 +261,9 @@ void fault_notice_raw(const char* title, const char* kind, const char* name,
   text.put(' ');
   text.put(name);
   text.put(": ");
-  text.put(description);
+  text.put(description, 2048);
   text.put("\r\n\r\nOperaciones: ");
   put_chain(text, chain, depth, false);
-  text.put('\0');
 
   Buffer& out = g_buffer;
   out.size = 0;
@@ -248,7 +271,7 @@ void fault_notice_raw(const char* title, const char* kind, const char* name,
     out.put("{\"kind\":\"stop\",\"title\":");
     out.put_json(title);
     out.put(",\"text\":");
-    out.put_json(text.data);
+    out.put_json(text.c_str());
     out.put("}\n");
     const int fd = ::open(g_notice_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
@@ -258,7 +281,7 @@ void fault_notice_raw(const char* title, const char* kind, const char* name,
     out.put("[stop] ");
     out.put(title);
     out.put('\n');
-    out.put(text.data);
+    out.put(text.c_str());
     out.put("\n\n");
     write_all(2, out.data, out.size);
   }
