@@ -1,6 +1,9 @@
 #include "cot/answer.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,28 +43,58 @@ struct Shipment {
   std::vector<std::string> descriptions;
 };
 
-// Reads the shipment's values from the descendants of the "remito" element; each element
-// counts for the first name it begins with. The unique number goes to CNROUNICO.
-Shipment read_shipment(RunContext& run, const XmlDocument& answer, XmlNodeId remito) {
-  Shipment shipment;
-  run.state.CNROUNICO.clear();
-  for (const XmlNodeId node : answer.descendants(remito)) {
-    if (answer.kind(node) != XmlNodeKind::element) continue;
-    const std::string_view name = answer.name(node);
-    const std::string_view text = answer.text(node);
-    if (prefix_equal(name, "numeroUnico")) {
-      run.state.CNROUNICO = text;
-    } else if (prefix_equal(name, "procesado")) {
-      shipment.processed = text;
-    } else if (prefix_equal(name, "cot")) {
-      shipment.cot = text;
-    } else if (prefix_equal(name, "codigo")) {
-      shipment.codes.emplace_back(text);
-    } else if (prefix_equal(name, "descripcion")) {
-      shipment.descriptions.emplace_back(text);
+// The element names a "remito" is read by, in the order they are tested.
+enum class Field { unique_number, processed, cot, code, description, count };
+constexpr std::string_view kFieldNames[] = {"numeroUnico", "procesado", "cot", "codigo",
+                                            "descripcion"};
+
+// Every element of the answer filed under the first field name it begins with, in document
+// order. A "remito" reads the elements filed within its descendants, so nested "remito"
+// elements do not make every one of them walk the whole subtree again.
+class FieldIndex {
+ public:
+  explicit FieldIndex(const XmlDocument& answer) {
+    for (XmlNodeId node = 0; node < answer.size(); ++node) {
+      if (answer.kind(node) != XmlNodeKind::element) continue;
+      for (std::size_t f = 0; f < std::size(kFieldNames); ++f) {
+        if (prefix_equal(answer.name(node), kFieldNames[f])) {
+          elements_[f].push_back(node);
+          break;
+        }
+      }
     }
   }
-  return shipment;
+
+  // The elements of the field among the nodes of the range, in document order.
+  std::span<const XmlNodeId> within(Field field, XmlNodeRange range) const {
+    const std::vector<XmlNodeId>& all = elements_[static_cast<std::size_t>(field)];
+    const auto first = std::lower_bound(all.begin(), all.end(), range.first);
+    const auto last = std::lower_bound(first, all.end(), range.last);
+    return {first, last};
+  }
+
+ private:
+  std::vector<XmlNodeId> elements_[static_cast<std::size_t>(Field::count)];
+};
+
+// Reads the shipment's values from the descendants of the "remito" element; each element
+// counts for the first name it begins with, and a later one of the three single values
+// overwrites an earlier one. The unique number goes to CNROUNICO.
+Shipment read_shipment(RunContext& run, const XmlDocument& answer, const FieldIndex& index,
+                       XmlNodeId remito) {
+  const XmlNodeRange below = answer.descendants(remito);
+  const auto last_text = [&](Field field) {
+    const auto found = index.within(field, below);
+    return found.empty() ? std::string() : std::string(answer.text(found.back()));
+  };
+  const auto all_texts = [&](Field field) {
+    std::vector<std::string> texts;
+    for (const XmlNodeId node : index.within(field, below)) texts.emplace_back(answer.text(node));
+    return texts;
+  };
+  run.state.CNROUNICO = last_text(Field::unique_number);
+  return Shipment{last_text(Field::processed), last_text(Field::cot), all_texts(Field::code),
+                  all_texts(Field::description)};
 }
 
 // The batch's fields after the unique number in both kinds of output line.
@@ -134,8 +167,9 @@ bool interpret_answer(RunContext& run) {
     run.report.warning(state.CMENSAJE, run.report.version(), Shown::unless_silent);
     run.report.error_line(state.CMENSAJE);
   }
+  const FieldIndex index(answer);
   for (; remito; remito = answer.find_next(*remito, "remito")) {
-    if (handle_shipment(run, read_shipment(run, answer, *remito))) result = true;
+    if (handle_shipment(run, read_shipment(run, answer, index, *remito))) result = true;
   }
   run.report.information(state.CMENSAJE, "", Shown::debug_only);
   return result;

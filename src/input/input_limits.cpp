@@ -1,6 +1,7 @@
 #include "input/input_limits.h"
 
-#include <algorithm>
+#include <set>
+#include <string_view>
 
 #include "run/conversions.h"
 
@@ -28,19 +29,25 @@ std::optional<std::string> first_short_row(const Rows& rows, std::size_t needed,
 
 }  // namespace
 
-std::optional<std::string> header_file_problem(const Table& headers, const std::string& path) {
+std::optional<std::string> header_file_problem(const TextTable& headers, const std::string& path) {
   if (headers.empty()) return no_rows(path);
   return first_short_row(headers, kHeaderFields, path,
-                         [](const Row& row) { return row.size() < kHeaderFields; });
+                         [](TextRow row) { return row.size() < kHeaderFields; });
 }
 
 std::optional<std::string> items_file_problem(const TextTable& items, const Table& headers,
                                               const std::string& path) {
   if (items.empty()) return no_rows(path);
-  const auto matches_a_shipment = [&headers](TextRow item) {
-    return std::any_of(headers.begin(), headers.end(), [&item](const Row& header) {
-      return prefix_equal(field(item, 1), field(header, kHeaderFields));
-    });
+  // An item belongs to a shipment when the shipment's key is one of the item key's prefixes:
+  // look each prefix up among the keys rather than comparing every item with every header.
+  std::set<std::string_view> keys;
+  for (const Row& header : headers) keys.insert(field(header, kHeaderFields));
+  const auto matches_a_shipment = [&keys](TextRow item) {
+    const std::string_view key = field(item, 1);
+    for (std::size_t length = 0; length <= key.size(); ++length) {
+      if (keys.count(key.substr(0, length)) != 0) return true;
+    }
+    return false;
   };
   return first_short_row(items, kItemFields, path, [&](TextRow item) {
     return item.size() < kItemFields && matches_a_shipment(item);

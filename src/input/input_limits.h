@@ -15,7 +15,7 @@ inline constexpr std::size_t kItemFields = 7;
 
 // Why the header file read from path cannot be used: no rows, or the first row with fewer
 // than 50 fields (its 1-based line); nothing when it can.
-std::optional<std::string> header_file_problem(const Table& headers, const std::string& path);
+std::optional<std::string> header_file_problem(const TextTable& headers, const std::string& path);
 
 // Why the items file read from path cannot be used: no rows, or the first row with fewer
 // than 7 fields whose field 1 begins with the item key (field 50) of some header; nothing

@@ -63,8 +63,10 @@ bool LEODATOSENTRADA(RunContext& run) {
   TextTable& items = run.state.ACABART;
 
   const std::string& header_path = file_to_read(settings.CFILECABECERA, settings.CFILECABECERASM);
-  headers = FPARSESHA(header_path).rows();
-  if (!within_limits(run, header_file_problem(headers, header_path))) return false;
+  // Checked while still compact: a file of empty lines must not grow into a huge table.
+  const TextTable header_table = FPARSESHA(header_path);
+  if (!within_limits(run, header_file_problem(header_table, header_path))) return false;
+  headers = header_table.rows();
   apply_installation_defaults(settings, headers);
   run.report.warning(field_listing("DEBEN SER 50 CAMPOS", headers.front()), "ZORPCOTCABE.CSV",
                      Shown::debug_only);

@@ -360,6 +360,33 @@ TEST_P(AnswerTest, GivesTheResultsNoticesAndLines) {
   EXPECT_EQ(run.state.CMENSAJE, c.message);
 }
 
+// Deeply nested "remito" elements: each one is handled once with what lies below it, the
+// innermost values overwriting the outer ones, and reading stays linear in the answer's size.
+TEST(NestedRemitos, EachTakesTheLastValuesBelowIt) {
+  constexpr int kDepth = 50000;
+  std::string nested;
+  for (int level = 0; level < kDepth; ++level) {
+    nested += "<remito><numeroUnico>U" + std::to_string(level) + "</numeroUnico>";
+  }
+  nested += "<procesado>SI</procesado>";
+  for (int level = kDepth - 1; level >= 0; --level) {
+    nested += "<cot>C" + std::to_string(level) + "</cot></remito>";  // after the nested ones
+  }
+  AnswerCase c;
+  c.answer = answer(nested);
+  AnswerRun run(c);
+  run.settings.LSILENCIOSO = true;
+
+  EXPECT_TRUE(interpret_answer(run.run));
+  ASSERT_EQ(run.state.AREMITOS.size(), static_cast<std::size_t>(kDepth));
+  // The last unique number below every "remito" is the innermost one; the last "cot" below
+  // each is its own, which follows the nested ones.
+  for (const int level : {0, 1, kDepth / 2, kDepth - 1}) {
+    EXPECT_EQ(run.state.AREMITOS[level], "U" + std::to_string(kDepth - 1) + "  ");
+    EXPECT_EQ(run.state.ACOTS[level], "C" + std::to_string(level));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, AnswerTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return test_name(info.param.label); });
 

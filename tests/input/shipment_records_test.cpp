@@ -303,6 +303,9 @@ std::vector<LimitCase> limit_cases() {
        "LINEA 2 DE {in}zorpcotarti.csv: 1 CAMPO, DEBEN SER AL MENOS 7"},
       {"UnmatchedShortItemRowsAccepted", header_lines("K1"),
        line(item_row("K1-1", 7)) + "\r\n" + line(item_row("X9", 3)), ""},
+      {"ShortItemMatchedByAnyShipmentsKey", header_lines("A", 1) + header_lines("B2", 1),
+       lines({item_row("B", 3), item_row("A", 7), item_row("B21", 5)}),
+       "LINEA 3 DE {in}zorpcotarti.csv: 5 CAMPOS, DEBEN SER AL MENOS 7"},
   };
 }
 
