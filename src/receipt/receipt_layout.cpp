@@ -19,7 +19,15 @@ TextElement text_at(int row, int column, std::string text) {
   return TextElement{row, column, std::move(text), 10, true, Colour{}};
 }
 
-std::string display(const std::string& compact) { return display_date(read_compact_date(compact)); }
+// The Display date of a Compact date; an empty value prints as nothing after its label.
+std::string display(const std::string& compact) {
+  return is_blank(compact) ? "" : display_date(read_compact_date(compact));
+}
+
+// The Display date of the day after a Compact date; nothing for an empty value.
+std::string display_next_day(const std::string& compact) {
+  return is_blank(compact) ? "" : display_date(next_day(read_compact_date(compact)));
+}
 
 // The elements of the block of labelled values, rows 18 to 35.
 void add_values(const RunSettings& settings, const RunState& state,
@@ -33,8 +41,7 @@ void add_values(const RunSettings& settings, const RunState& state,
       {20, "CODIGO AUTORIZACION:    " + state.CNROCOT},
       {22, "FECHA DE CARGA:         " + display(field(header, 1))},
       {24, "PARTIDA:                " + display(field(header, 6))},
-      {26,
-       "VALIDEZ:                " + display_date(next_day(read_compact_date(field(header, 6))))},
+      {26, "VALIDEZ:                " + display_next_day(field(header, 6))},
       {28, "OPERACIONES RECIBIDAS:  " + count},
       {30, "OPERACIONES PROCESADAS: " + count},
       {32, "CODIGO DE INTEGRIDAD:   " + state.CCODINTEG},

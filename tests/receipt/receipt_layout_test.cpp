@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "run/run_settings.h"
@@ -94,6 +95,22 @@ TEST_F(ReceiptLayoutTest, ProductionModeLeavesOutOnlyTheBanner) {
   std::vector<std::string> expected = kTestModeReceipt;
   expected.erase(expected.begin() + 1, expected.begin() + 3);
   EXPECT_EQ(describe(receipt_elements(settings, state)), expected);
+}
+
+TEST_F(ReceiptLayoutTest, EmptyValuesPrintAsNothingAfterTheirLabels) {
+  for (const bool without_header : {false, true}) {
+    SCOPED_TRACE(without_header ? "no header" : "blank dates");
+    state.ACABENT = {header("", " ")};
+    if (without_header) state.ACABENT.clear();
+    state.CNROCOT.clear();
+    const auto lines = describe(receipt_elements(settings, state));
+    for (const char* expected : {"20 19 10 bold 0,0,0 |CODIGO AUTORIZACION:    |",
+                                 "22 19 10 bold 0,0,0 |FECHA DE CARGA:         |",
+                                 "24 19 10 bold 0,0,0 |PARTIDA:                |",
+                                 "26 19 10 bold 0,0,0 |VALIDEZ:                |"}) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    }
+  }
 }
 
 TEST_F(ReceiptLayoutTest, PictureByJurisdictionCodeInExactCase) {

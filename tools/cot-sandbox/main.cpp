@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sandbox_http.h"
@@ -139,7 +141,14 @@ int main(int argc, char** argv) {
   ServiceStandIn service(options);
   for (;;) {
     int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
+    if (connection < 0) {
+      if (errno != EINTR && errno != ECONNABORTED) {
+        // Out of descriptors or memory: say so and give the system a moment, not a busy loop.
+        log_line(std::string("accept failed: ") + std::strerror(errno));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      continue;
+    }
     if (serve(connection, tls, service, options) && options.once) break;
   }
   close(listener);
