@@ -31,7 +31,8 @@ struct TcpConnect {
 };
 
 // Resolves the host to its first IPv4 address and connects to the port with keep-alive on,
-// waiting at most timeout_ms for the connection ("Timeout" when it runs out).
+// waiting at most timeout_ms for the name lookup and again for the connection ("Timeout" when
+// either runs out).
 TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms);
 
 // Plain TCP: every wait bounded by the timeout.
