@@ -33,9 +33,10 @@ production_host  = 127.0.0.1:$port
 CONF
 
 echo "== zorpcot \"0,B,,,N,in,out,S,N,N,S,$demo/out/cot\"  (notices follow)"
+status=0
 (cd "$demo" && env ZORPCOT_CONFIG="$demo/zorpcot.conf" ZORPCOT_NOTICES=console TMPDIR="$demo/tmp" \
-  "$build/zorpcot" "0,B,,,N,in,out,S,N,N,S,$demo/out/cot")
-echo "== exit status: $?"
+  "$build/zorpcot" "0,B,,,N,in,out,S,N,N,S,$demo/out/cot") || status=$?
+echo "== exit status: $status"
 for file in zorpcot.csv zorpcoterro.txt; do
   echo "== out/$file"
   cat "$demo/out/$file" 2>/dev/null || echo "(none)"
