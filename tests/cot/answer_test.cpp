@@ -12,6 +12,7 @@
 #include "run/run_settings.h"
 #include "run/run_state.h"
 #include "support/fakes.h"
+#include "support/stage_run.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {
@@ -324,7 +325,7 @@ std::string test_name(std::string label) {
 }
 
 // One interpretation over fakes, with the result files in a private folder.
-struct AnswerRun {
+struct AnswerRun : test::StageRun {
   explicit AnswerRun(const AnswerCase& c) {
     settings.LSILENCIOSO = c.silent;
     settings.LDEBUG = c.debug;
@@ -334,13 +335,6 @@ struct AnswerRun {
     state.CXML = c.answer;
     state.CARCHPEDIDOTMP = kRequestFile;
   }
-  test::TempDir dir;
-  test::FakePlatform fakes;
-  RunSettings settings;
-  RunState state;
-  Installation installation;
-  Report report{fakes.notices, settings};
-  RunContext run{settings, state, installation, fakes.platform, report};
 };
 
 class AnswerTest : public ::testing::TestWithParam<AnswerCase> {};
@@ -349,7 +343,7 @@ TEST_P(AnswerTest, GivesTheResultsNoticesAndLines) {
   const AnswerCase& c = GetParam();
   AnswerRun run(c);
   EXPECT_EQ(interpret_answer(run.run), c.result);
-  EXPECT_EQ(run.fakes.notices.shown, c.notices);
+  EXPECT_EQ(run.fake.notices.shown, c.notices);
   EXPECT_EQ(test::slurp(run.settings.CFILESALIDA), c.output);
   EXPECT_EQ(test::slurp(run.settings.CFILEERROR), c.errors);
   EXPECT_EQ(run.state.AREMITOS, c.remitos);

@@ -10,6 +10,7 @@
 
 #include "input/shipment_records.h"
 #include "support/fakes.h"
+#include "support/stage_run.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {
@@ -62,7 +63,7 @@ std::vector<std::string> lines_of(const std::string& bytes) {
 }
 
 // A run of the writing phase over tables set by the test, in a private folder.
-class RequestFileTest : public ::testing::Test {
+class RequestFileTest : public ::testing::Test, public test::StageRun {
  protected:
   RequestFileTest() {
     settings.CCUITEMPRESA = "20111111112";
@@ -92,14 +93,6 @@ class RequestFileTest : public ::testing::Test {
     }
     return join(order, " ");
   }
-
-  test::TempDir dir;
-  test::FakePlatform fake;
-  RunSettings settings;
-  RunState state;
-  Installation installation;
-  Report report{fake.notices, settings};
-  RunContext run{settings, state, installation, fake.platform, report};
 };
 
 TEST_F(RequestFileTest, WorkedExampleFromTheInputFiles) {

@@ -12,6 +12,7 @@
 #include "run/run_sequence.h"
 #include "support/fakes.h"
 #include "support/installation_file.h"
+#include "support/stage_run.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {
@@ -70,7 +71,7 @@ Row item_row(const std::string& key, std::size_t count = 8) {
 }
 
 // One input stage with real files in a private folder and fakes for the rest.
-class InputStage : public ::testing::Test {
+class InputStage : public ::testing::Test, public test::StageRun {
  protected:
   InputStage() {
     settings.LSILENCIOSO = false;
@@ -87,16 +88,9 @@ class InputStage : public ::testing::Test {
     dir.write("zorpcotarti.csv", items);
   }
 
-  TempDir dir;
-  test::FakePlatform fake;  // its network fails the test when a connection is attempted
   FakeClock& clock = fake.clock;
   ScriptedRandom& random = fake.random;
   RecordingNotices& notices = fake.notices;
-  RunSettings settings;
-  RunState state;
-  Installation installation;
-  Report report{notices, settings};
-  RunContext run{settings, state, installation, fake.platform, report};
 };
 
 TEST_F(InputStage, CompletesDatesAndDocumentNumbersOfEveryHeader) {
