@@ -1,33 +1,28 @@
 #include "platform/environment.h"
 
-#include <cctype>
-
 namespace zorpcot {
 namespace {
 
-std::string upper(const std::string& name) {
-  std::string result = name;
-  for (char& c : result) {
+std::string upper(std::string name) {
+  for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return result;
-}
-
-std::string find(const std::map<std::string, std::string>& values, const std::string& name) {
-  const auto it = values.find(upper(name));
-  return it == values.end() ? std::string() : it->second;
+  return name;
 }
 
 }  // namespace
 
-MapEnvironment::MapEnvironment(const std::map<std::string, std::string>& values) {
-  for (const auto& [name, value] : values) upper_names_.emplace(upper(name), value);
+std::string CaseBlindEnvironment::get(const std::string& name) const {
+  const auto it = upper_names_.find(upper(name));
+  return it == upper_names_.end() ? std::string() : it->second;
 }
 
-std::string MapEnvironment::get(const std::string& name) const { return find(upper_names_, name); }
+void CaseBlindEnvironment::add(const std::string& name, const std::string& value) {
+  upper_names_.emplace(upper(name), value);
+}
 
-std::string ProcessEnvironment::get(const std::string& name) const {
-  return find(upper_names_, name);
+MapEnvironment::MapEnvironment(const std::map<std::string, std::string>& values) {
+  for (const auto& [name, value] : values) add(name, value);
 }
 
 }  // namespace zorpcot

@@ -13,24 +13,29 @@ class Environment {
   virtual std::string get(const std::string& name) const = 0;
 };
 
-// The environment of this process, snapshotted when constructed.
-class ProcessEnvironment final : public Environment {
+// Variables kept under their upper-cased names, so that a look-up ignores letter case; of
+// names differing only in case, the first one added wins.
+class CaseBlindEnvironment : public Environment {
  public:
-  ProcessEnvironment();
   std::string get(const std::string& name) const override;
 
- private:
-  std::map<std::string, std::string> upper_names_;  // first occurrence wins
-};
-
-// A fixed set of variables, for tests and tools.
-class MapEnvironment final : public Environment {
- public:
-  explicit MapEnvironment(const std::map<std::string, std::string>& values);
-  std::string get(const std::string& name) const override;
+ protected:
+  void add(const std::string& name, const std::string& value);
 
  private:
   std::map<std::string, std::string> upper_names_;
+};
+
+// The environment of this process, snapshotted when constructed.
+class ProcessEnvironment final : public CaseBlindEnvironment {
+ public:
+  ProcessEnvironment();
+};
+
+// A fixed set of variables, for tests and tools.
+class MapEnvironment final : public CaseBlindEnvironment {
+ public:
+  explicit MapEnvironment(const std::map<std::string, std::string>& values);
 };
 
 }  // namespace zorpcot

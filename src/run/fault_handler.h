@@ -16,9 +16,6 @@ void install_fault_handler(const std::string& version);
 // the process ends.
 void attach_fault_notices(Notices& notices);
 
-// Reports a fault the way the handler does (notice, log) without ending the process.
-void report_fault(const std::string& kind, const std::string& description);
-
 // Marks an operation in the chain that the fault report shows, for as long as it lives.
 class Operation {
  public:
@@ -27,8 +24,5 @@ class Operation {
   Operation(const Operation&) = delete;
   Operation& operator=(const Operation&) = delete;
 };
-
-// The chain of operations now running, outermost first, joined by " > ".
-std::string operation_chain();
 
 }  // namespace zorpcot

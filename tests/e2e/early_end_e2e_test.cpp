@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "support/installation_file.h"
+#include "support/binary_run.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -14,20 +14,7 @@ using test::LoggedNotice;
 using test::slurp;
 using test::TempDir;
 
-struct Binary {
-  TempDir dir;
-  std::string in = dir.mkdir("in") + "/";
-  std::string out = dir.mkdir("out") + "/";
-  std::string notices = dir.file("notices.jsonl");
-  std::map<std::string, std::string> environment{{"ZORPCOT_NOTICES", "file:" + notices},
-                                                 {"ZORPCOT_CONFIG", test::write_installation(dir)},
-                                                 {"TMPDIR", dir.mkdir("tmp")},
-                                                 {"PATH", "/usr/bin:/bin"}};
-
-  test::ProcessResult run(const std::vector<std::string>& arguments) {
-    return test::run_process(ZORPCOT_BINARY, arguments, dir.path(), environment);
-  }
-};
+using Binary = test::BinaryRun;
 
 TEST(EarlyEnds, NoticesFilesAndExitStatus) {
   struct Case {

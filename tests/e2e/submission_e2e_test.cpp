@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/binary_run.h"
 #include "support/cot_sandbox.h"
 #include "support/installation_file.h"
 #include "support/loopback_server.h"
@@ -23,13 +24,7 @@ using test::slurp;
 
 const std::string kPassword = "e2e-Secret 9";
 
-struct Binary {
-  test::TempDir dir;
-  std::string in = dir.mkdir("in") + "/";
-  std::string out = dir.mkdir("out") + "/";
-  std::string tmp = dir.mkdir("tmp") + "/";
-  std::string notices = dir.file("notices.jsonl");
-
+struct Binary : test::BinaryRun {
   Binary() {
     dir.write("in/zorpcotcabe.csv",
               test::header_line("091R", "A1") + test::header_line("092R", "A2"));
@@ -38,14 +33,8 @@ struct Binary {
   }
 
   test::ProcessResult zorpcot(int mode, const test::InstallationValues& installation) {
-    std::map<std::string, std::string> environment{
-        {"ZORPCOT_NOTICES", "file:" + notices},
-        {"ZORPCOT_CONFIG", test::write_installation(dir, installation)},
-        {"TMPDIR", tmp},
-        {"PATH", "/usr/bin:/bin"}};
-    const std::string argument =
-        std::to_string(mode) + ",B,," + kPassword + ",N," + in + "," + out + ",N";
-    return test::run_process(ZORPCOT_BINARY, {argument}, dir.path(), environment);
+    install(installation);
+    return run({std::to_string(mode) + ",B,," + kPassword + ",N," + in + "," + out + ",N"});
   }
 
   // Every file the run left, with the notices and the process output: none holds the password.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/binary_run.h"
 #include "support/cot_sandbox.h"
 #include "support/installation_file.h"
 #include "support/process.h"
@@ -23,12 +24,7 @@ using test::slurp;
 const std::string kPassword = "whole-run 7";
 
 // One run in its own folder, with the sandbox answering as the options say.
-struct WholeRun {
-  test::TempDir dir;
-  std::string in = dir.mkdir("in") + "/";
-  std::string out = dir.mkdir("out") + "/";
-  std::string tmp = dir.mkdir("tmp") + "/";
-  std::string notices_path = dir.file("notices.jsonl");
+struct WholeRun : test::BinaryRun {
   test::ProcessResult result;
   std::string sandbox_log;
 
@@ -47,15 +43,9 @@ struct WholeRun {
     test::CotSandbox sandbox(dir.mkdir("sandbox"), sandbox_options, sandbox_password);
     test::InstallationValues installation;
     installation.test_host = sandbox.host();
-    const std::map<std::string, std::string> environment{
-        {"ZORPCOT_NOTICES", "file:" + notices_path},
-        {"ZORPCOT_CONFIG", test::write_installation(dir, installation)},
-        {"TMPDIR", tmp},
-        {"HOME", dir.path()},
-        {"PATH", "/usr/bin:/bin"}};
-    const std::string argument =
-        "0,B,," + kPassword + "," + silent + "," + in + "," + out + "," + receipt;
-    result = test::run_process(ZORPCOT_BINARY, {argument}, dir.path(), environment);
+    install(installation);
+    result =
+        BinaryRun::run({"0,B,," + kPassword + "," + silent + "," + in + "," + out + "," + receipt});
     sandbox_log = sandbox.log();
   }
 
@@ -182,7 +172,7 @@ TEST(WholeRun, EachOutcomeOfABatch) {
     EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), expand(outcome.errors, run));
     std::vector<LoggedNotice> expected = outcome.notices;
     for (auto& notice : expected) notice.text = expand(notice.text, run);
-    EXPECT_EQ(test::read_notice_log(run.notices_path), expected);
+    EXPECT_EQ(test::read_notice_log(run.notices), expected);
     EXPECT_EQ(run.temporary_files().size(), outcome.temporary_kept ? 1u : 0u);
     EXPECT_NE(run.sandbox_log.find("file=TB_20111111112_10_"), std::string::npos)
         << run.sandbox_log;
@@ -202,7 +192,7 @@ TEST(WholeRun, TemporaryFileThatCannotBeDeletedIsReportedAfterSuccess) {
 
   EXPECT_EQ(run.result.exit_status, 0) << run.result.err;
   ASSERT_EQ(run.temporary_files().size(), 1u);
-  EXPECT_EQ(test::read_notice_log(run.notices_path),
+  EXPECT_EQ(test::read_notice_log(run.notices),
             (std::vector<LoggedNotice>{{"information", "ZORPCOT 4.0", expand(kNuevo, run)},
                                        {"warning", "",
                                         expand("ERROR BORRADO ARCHIVO TEMPORAL\r\n{TMP}\r\n"
@@ -218,7 +208,7 @@ TEST(WholeRun, SilentRunWithReceiptWritesThePdfAndShowsNothing) {
   run.run({"--reprocess", "093R"}, kPassword, "S", "S,N,N,S,out/cot");
 
   EXPECT_EQ(run.result.exit_status, 0) << run.result.err;
-  EXPECT_EQ(test::read_notice_log(run.notices_path), std::vector<LoggedNotice>{});
+  EXPECT_EQ(test::read_notice_log(run.notices), std::vector<LoggedNotice>{});
   EXPECT_TRUE(run.temporary_files().empty());
   const std::string pdf = run.out + "cot.pdf";
   ASSERT_TRUE(test::exists(pdf));
@@ -256,7 +246,7 @@ TEST(WholeRun, InputOutsideTheLimitsSendsNothing) {
   EXPECT_FALSE(test::exists(run.out + "cotpedido.txt"));
   EXPECT_TRUE(run.temporary_files().empty());
   EXPECT_FALSE(test::exists(run.out + "zorpcot.csv"));
-  const auto notices = test::read_notice_log(run.notices_path);
+  const auto notices = test::read_notice_log(run.notices);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].kind, "warning");
   EXPECT_NE(slurp(run.out + "zorpcoterro.txt").find(run.in + "zorpcotcabe.csv"), std::string::npos);

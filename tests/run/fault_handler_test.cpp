@@ -68,16 +68,29 @@ TEST(FaultHandler, FatalSignalGivesStopNoticeLogAndStatus1) {
   EXPECT_LT(log.find("SIGFPE"), log.find("SIGSEGV")) << log;  // the later fault comes first
 }
 
+TEST(FaultHandler, FaultBeforeNoticesAreAttachedGoesToStandardError) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  TempDir dir;
+  EXPECT_EXIT(
+      {
+        if (::chdir(dir.path().c_str()) != 0) std::_Exit(3);
+        install_fault_handler("ZORPCOT 4.0");
+        std::thread([] { throw std::runtime_error("early"); }).join();
+      },
+      ::testing::ExitedWithCode(1),
+      "\\[stop\\] Program Error ZORPCOT 4.0\nExcepcion no controlada: early");
+  EXPECT_NE(slurp(dir.file("ErrorLog.htm")).find("early"), std::string::npos);
+}
+
 TEST(FaultHandler, LongDescriptionKeepsTheReportWhole) {
   GTEST_FLAG_SET(death_test_style, "fast");
   TempDir dir;
   dir.write("ErrorLog.htm", "<div>earlier report</div>\r\n");
-  EXPECT_EXIT(fault_in(dir.path(),
-                       [] {
-                         std::thread([] { throw std::runtime_error(std::string(20000, '&')); })
-                             .join();
-                       }),
-              ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(
+      fault_in(
+          dir.path(),
+          [] { std::thread([] { throw std::runtime_error(std::string(20000, '&')); }).join(); }),
+      ::testing::ExitedWithCode(1), "");
 
   const std::string log = slurp(dir.file("ErrorLog.htm"));
   const std::string report_end = "</p>\r\n<p>Operaciones: MAIN &gt; PIDOCOT</p>\r\n</div>\r\n";

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/files.h"
+
 namespace zorpcot::test {
 namespace fs = std::filesystem;
 
@@ -62,9 +64,6 @@ std::string slurp(const std::string& path) {
   return bytes.str();
 }
 
-bool exists(const std::string& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
-}
+bool exists(const std::string& path) { return is_regular_file(path); }
 
 }  // namespace zorpcot::test

@@ -29,7 +29,7 @@ class TempDir {
 // The whole file, or "<missing>" when it cannot be read.
 std::string slurp(const std::string& path);
 
-// True when a regular file exists there.
+// True when a regular file exists there, as the system itself tests it.
 bool exists(const std::string& path);
 
 }  // namespace zorpcot::test

@@ -11,12 +11,7 @@ ProcessEnvironment::ProcessEnvironment() {
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string text = *entry;
     const auto equals = text.find('=');
-    if (equals == std::string::npos) continue;
-    std::string name = text.substr(0, equals);
-    for (char& c : name) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    upper_names_.emplace(name, text.substr(equals + 1));
+    if (equals != std::string::npos) add(text.substr(0, equals), text.substr(equals + 1));
   }
 }
 

@@ -258,8 +258,10 @@ void fault_notice_raw(const char* title, const char* kind, const char* name,
                       const char* description, const char* const* chain, int depth) {
   Buffer text;
   text.put(kind);
-  text.put(' ');
-  text.put(name);
+  if (name != nullptr && *name != '\0') {
+    text.put(' ');
+    text.put(name);
+  }
   text.put(": ");
   text.put(description, 2048);
   text.put("\r\n\r\nOperaciones: ");
