@@ -1,4 +1,4 @@
-// FPARSESHA on a generated 100 MB items file, timed side by side with a plain read of the
+// read_delimited_file on a generated 100 MB items file, timed side by side with a plain read of the
 // same file into memory, round after round; prints the median ratio of the two. Also shows
 // how long copying the resulting table takes: the part of the reader's time that goes into
 // building a table of that shape at all.
@@ -81,11 +81,11 @@ int main() {
     std::size_t read_bytes = 0;
     const double read = milliseconds([&] { read_bytes = plain_read(path); });
     zorpcot::TextTable table;
-    const double parse = milliseconds([&] { table = zorpcot::FPARSESHA(path); });
+    const double parse = milliseconds([&] { table = zorpcot::read_delimited_file(path); });
     zorpcot::TextTable copy;
     const double copying = milliseconds([&] { copy = table; });
     rows = table.size();
-    std::printf("round %d: plain read %.0f ms (%zu bytes), FPARSESHA %.0f ms, table copy %.0f ms\n",
+    std::printf("round %d: plain read %.0f ms (%zu bytes), reader %.0f ms, table copy %.0f ms\n",
                 round, read, read_bytes, parse, copying);
     ratios.push_back(parse / read);
     copy_ratios.push_back(parse / (read + copying));
@@ -93,9 +93,8 @@ int main() {
   std::filesystem::remove_all(folder);
 
   std::printf("%zu rows\n", rows);
-  std::printf("FPARSESHA / plain read of the same 100 MB file: %.2fx (median of %d rounds)\n",
+  std::printf("reader / plain read of the same 100 MB file: %.2fx (median of %d rounds)\n",
               median(ratios), kRounds);
-  std::printf("FPARSESHA / (plain read + copy of the resulting table): %.2fx\n",
-              median(copy_ratios));
+  std::printf("reader / (plain read + copy of the resulting table): %.2fx\n", median(copy_ratios));
   return 0;
 }

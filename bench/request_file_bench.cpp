@@ -9,18 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/batch.h"
+#include "core/report.h"
+#include "core/run_settings.h"
 #include "cot/request_file.h"
-#include "platform/clock.h"
-#include "platform/desktop.h"
-#include "platform/environment.h"
 #include "platform/files.h"
-#include "platform/network.h"
 #include "platform/notices.h"
-#include "platform/random.h"
 
 namespace zorpcot {
 namespace {
@@ -28,27 +27,9 @@ namespace {
 constexpr int kShipments = 99;
 constexpr int kItems = 1000000;
 
-class StillClock final : public Clock {
- public:
-  LocalTime now() const override { return {2023, 8, 9, 10, 0, 0, 600}; }
-};
-class NoRandom final : public Random {
- public:
-  int number() override { return 0; }
-  std::uint64_t below(std::uint64_t) override { return 0; }
-};
 class SilentNotices final : public Notices {
  public:
   void show(NoticeKind, const std::string&, const std::string&) override {}
-};
-class NoNetwork final : public Network {
- public:
-  Connection open(const Endpoint&, int) override { std::abort(); }
-};
-class NoDesktop final : public Desktop {
- public:
-  std::string documents_folder() const override { return ""; }
-  bool open_file(const std::string&) override { return false; }
 };
 
 std::string key_of(int shipment) {
@@ -58,7 +39,7 @@ std::string key_of(int shipment) {
 }
 
 Table shipments() {
-  Table headers;
+  Table rows;
   for (int i = 1; i <= kShipments; ++i) {
     Row row(50);
     for (int k = 7; k <= 45; ++k) row[k - 1] = "F" + std::to_string(k);
@@ -70,9 +51,9 @@ Table shipments() {
     row[46] = "1";
     row[47] = "0";
     row[49] = key_of(i);
-    headers.push_back(std::move(row));
+    rows.push_back(std::move(row));
   }
-  return headers;
+  return rows;
 }
 
 // Item j belongs to shipment 1 + j / (items per shipment) when grouped, 1 + j % 99 otherwise.
@@ -125,36 +106,29 @@ double median(std::vector<double> values) {
 }
 
 void compare(const char* layout, bool grouped, int repetitions, const std::string& folder) {
-  MapEnvironment environment({});
-  StillClock clock;
-  NoRandom random;
   SilentNotices notices;
-  NoNetwork network;
-  NoDesktop desktop;
-  Platform platform{environment, clock, random, notices, network, desktop};
   RunSettings settings;
-  settings.CCUITEMPRESA = "20111111112";
-  settings.CFILTEMP = folder + "/";
-  settings.CFILEXMLENVIADO = folder + "/cotpedido.txt";
-  settings.CFILEERROR = folder + "/zorpcoterro.txt";
-  Installation installation;
-  installation.origin_cuit = "30000000000";
+  settings.company_cuit = "20111111112";
+  settings.temp_dir = folder + "/";
+  settings.request_copy_file = folder + "/cotpedido.txt";
+  settings.error_file = folder + "/zorpcoterro.txt";
   Report report(notices, settings);
-  RunState state;
-  state.ACABART = items(grouped);
-  RunContext run{settings, state, installation, platform, report};
+  // The amounts are read with the batch, before the request file is written.
+  const Batch batch = make_batch(shipments(), items(grouped));
 
   std::vector<double> writer_times, plain_times;
   std::string bytes;
   std::vector<std::string_view> records;
+  std::string request_path;
   for (int r = 0; r < repetitions; ++r) {
-    state.ACABENT = shipments();
-    state.ACLIENTES.clear();
     const auto start = std::chrono::steady_clock::now();
-    if (!write_request_file(run)) std::abort();
+    const std::optional<RequestFile> request =
+        write_request_file(batch, settings, "30000000000", report);
     writer_times.push_back(seconds_since(start));
+    if (!request) std::abort();
+    request_path = request->path;
     if (bytes.empty()) {
-      bytes = read_whole_file(settings.CFILEXMLENVIADO);
+      bytes = read_whole_file(settings.request_copy_file);
       records = records_of(bytes);
     }
     const auto plain_start = std::chrono::steady_clock::now();
@@ -162,7 +136,7 @@ void compare(const char* layout, bool grouped, int repetitions, const std::strin
     plain_times.push_back(seconds_since(plain_start));
   }
   if (read_whole_file(folder + "/plain-copy.txt") != bytes ||
-      read_whole_file(state.CARCHPEDIDOTMP) != bytes) {
+      read_whole_file(request_path) != bytes) {
     std::fprintf(stderr, "outputs differ\n");
     std::exit(1);
   }

@@ -3,16 +3,16 @@
 #include <optional>
 #include <string>
 
+#include "app/run_sequence.h"
+#include "core/fault_handler.h"
+#include "core/random_number.h"
+#include "core/run_settings.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/network.h"
 #include "platform/notices.h"
-#include "run/fault_handler.h"
-#include "run/random_number.h"
-#include "run/run_sequence.h"
-#include "run/run_settings.h"
 
 int main(int argc, char** argv) {
   using namespace zorpcot;
@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
 
   std::optional<std::string> argument;
   if (argc > 1) argument = argv[1];
-  MAIN(argument, platform, executable_directory());
+  run(argument, platform, executable_directory());
   return 0;  // the calling application reads the result files, not the status
 }

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/conversions.h"
 #include "platform/network.h"
-#include "run/conversions.h"
 
 namespace zorpcot {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/table.h"
+#include "core/table.h"
 
 namespace zorpcot {
 
@@ -17,7 +17,7 @@ namespace zorpcot {
 // items of a key are those filed under it and under the longer keys that begin with it.
 class ItemIndex {
  public:
-  // Files the items under the shipment keys (field 50 of the headers; repeats allowed).
+  // Files the items under the shipment keys (field 50 of the shipments; repeats allowed).
   ItemIndex(const TextTable& items, const std::vector<std::string>& shipment_keys);
 
   // The positions (0-based) of the items whose key begins with the shipment key, in items-file

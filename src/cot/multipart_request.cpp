@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "core/conversions.h"
 #include "cot/service_endpoint.h"
 #include "platform/files.h"
-#include "run/conversions.h"
 
 namespace zorpcot {
 namespace {

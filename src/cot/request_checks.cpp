@@ -28,10 +28,10 @@ bool safe_in_file_name(std::string_view text) {
   return text.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-void check_file_name(const Table& headers, std::string_view file_name,
+void check_file_name(const Table& shipments, std::string_view file_name,
                      std::vector<std::string>& problems) {
-  const Row no_header;
-  const Row& first = headers.empty() ? no_header : headers.front();
+  const Row no_shipment;
+  const Row& first = shipments.empty() ? no_shipment : shipments.front();
   bool named = false;
   for (const std::size_t k : {47, 48}) {
     if (safe_in_file_name(field(first, k))) continue;
@@ -44,32 +44,32 @@ void check_file_name(const Table& headers, std::string_view file_name,
   }
 }
 
-void check_amounts(const Row& header, const TextTable& items, const ItemIndex& index,
-                   ItemAmounts& amounts, std::vector<std::string>& problems) {
-  const std::string unique = shown(unique_number(header));
-  if (overflowed(header_amount(header))) {
-    problems.push_back("IMPORTE FUERA DE RANGO EN CAMPO 46: " + shown(field(header, 46)) + ";" +
-                       unique);
+void check_amounts(const Batch& batch, std::size_t i, const ItemIndex& index,
+                   std::vector<std::string>& problems) {
+  const Row& shipment = batch.shipments[i];
+  const std::string unique = shown(unique_number(shipment));
+  if (!shipment_amount_text(batch.shipment_amounts[i])) {
+    problems.push_back("IMPORTE FUERA DE RANGO EN CAMPO 46: " +
+                       shown(field(shipment, kShipmentAmountField)) + ";" + unique);
   }
-  for (const std::size_t j : index.matches(field(header, 50))) {
-    if (!overflowed(amounts.of(j))) continue;
+  for (const std::size_t j : index.matches(field(shipment, 50))) {
+    if (item_amount_text(batch.item_amounts[j])) continue;
     problems.push_back("IMPORTE FUERA DE RANGO EN CAMPO 4 DEL ARTICULO " + std::to_string(j + 1) +
-                       ": " + shown(field(items[j], 4)) + ";" + unique);
+                       ": " + shown(batch.items.field(j, kItemAmountField)) + ";" + unique);
   }
 }
 
 }  // namespace
 
-std::vector<std::string> request_problems(const Table& headers, const TextTable& items,
-                                          const ItemIndex& index, ItemAmounts& amounts,
+std::vector<std::string> request_problems(const Batch& batch, const ItemIndex& index,
                                           std::string_view file_name) {
   std::vector<std::string> problems;
-  if (overflowed(shipment_count(headers.size()))) {
-    problems.push_back("DEMASIADOS REMITOS EN EL LOTE: " + std::to_string(headers.size()) +
-                       " (MAXIMO 99)");
+  const std::size_t count = batch.shipments.size();
+  if (overflowed(shipment_count(count))) {
+    problems.push_back("DEMASIADOS REMITOS EN EL LOTE: " + std::to_string(count) + " (MAXIMO 99)");
   }
-  check_file_name(headers, file_name, problems);
-  for (const Row& header : headers) check_amounts(header, items, index, amounts, problems);
+  check_file_name(batch.shipments, file_name, problems);
+  for (std::size_t i = 0; i < count; ++i) check_amounts(batch, i, index, problems);
   return problems;
 }
 

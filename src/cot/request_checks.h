@@ -4,21 +4,19 @@
 #include <string_view>
 #include <vector>
 
+#include "core/batch.h"
 #include "cot/item_index.h"
-#include "cot/request_records.h"
-#include "run/table.h"
 
 namespace zorpcot {
 
 // Why a batch must not be written, one error-file line per problem; empty when it may be.
-// Refused: fields 47 and 48 of the first header, or the request file name, holding a path
+// Refused: fields 47 and 48 of the first shipment, or the request file name, holding a path
 // separator ("/" or "\") or a NUL byte, since they name a file in the temporary directory;
-// 100 or more shipments, whose count would read "**"; a header amount or an amount of an item
-// written under a shipment that would read as asterisks. Control bytes of the values quoted
-// are shown as <hh>.
-// The index must hold field 50 of every header.
-std::vector<std::string> request_problems(const Table& headers, const TextTable& items,
-                                          const ItemIndex& index, ItemAmounts& amounts,
+// 100 or more shipments, whose count would read "**"; a shipment's amount or the amount of an
+// item written under a shipment that does not fit its record field. Control bytes of the
+// values quoted are shown as <hh>.
+// The index must hold field 50 of every shipment.
+std::vector<std::string> request_problems(const Batch& batch, const ItemIndex& index,
                                           std::string_view file_name);
 
 }  // namespace zorpcot

@@ -3,17 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "core/conversions.h"
+#include "core/fault_handler.h"
 #include "cot/item_index.h"
 #include "cot/request_checks.h"
 #include "cot/request_records.h"
 #include "cot/request_writer.h"
-#include "run/conversions.h"
-#include "run/fault_handler.h"
 
 namespace zorpcot {
 namespace {
 
-constexpr std::size_t kOriginCuitField = 26;
 constexpr std::size_t kNoticeProblems = 10;  // a notice lists at most these; the file has all
 
 void report_refusal(Report& report, const std::vector<std::string>& problems) {
@@ -29,70 +28,67 @@ void report_refusal(Report& report, const std::vector<std::string>& problems) {
   for (const std::string& problem : problems) report.error_line(problem);
 }
 
-void set_origin_cuit(Row& header, const std::string& origin_cuit) {
-  if (header.size() < kOriginCuitField) header.resize(kOriginCuitField);
-  header[kOriginCuitField - 1] = origin_cuit;
-}
-
-// Field 50 of every header: the keys of the shipments' items.
-std::vector<std::string> shipment_keys(const Table& headers) {
+// Field 50 of every shipment: the keys of the shipments' items.
+std::vector<std::string> shipment_keys(const Table& shipments) {
   std::vector<std::string> keys;
-  keys.reserve(headers.size());
-  for (const Row& header : headers) keys.push_back(field(header, 50));
+  keys.reserve(shipments.size());
+  for (const Row& shipment : shipments) keys.push_back(field(shipment, 50));
   return keys;
 }
 
-void write_records(RunContext& run, const ItemIndex& index, ItemAmounts& amounts,
-                   RequestWriter& writer) {
-  const TextTable& items = run.state.ACABART;
+// Writes every record of the checked batch; gives the recipients in shipment order.
+Recipients write_records(const Batch& batch, const std::string& company_cuit,
+                         const std::string& origin_cuit, const ItemIndex& index,
+                         RequestWriter& writer) {
+  Recipients recipients;
   std::string record;
-  append_record_01(record, run.settings.CCUITEMPRESA);
+  append_record_01(record, company_cuit);
   writer.write(record);
-  for (Row& header : run.state.ACABENT) {
-    set_origin_cuit(header, run.installation.origin_cuit);
+  for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
+    const Row& shipment = batch.shipments[i];
     record.clear();
-    append_record_02(record, header);
-    run.state.ACLIENTES.emplace_back(unique_number(header), recipient_text(header));
+    append_record_02(record, shipment, origin_cuit,
+                     *shipment_amount_text(batch.shipment_amounts[i]));
+    recipients.push_back({unique_number(shipment), recipient_text(shipment)});
     writer.write(record);
-    for (const std::size_t j : index.matches(field(header, 50))) {
+    for (const std::size_t j : index.matches(field(shipment, 50))) {
       record.clear();
-      append_record_03(record, items[j], amounts.of(j));
+      append_record_03(record, batch.items[j], *item_amount_text(batch.item_amounts[j]));
       writer.write(record);
     }
   }
   record.clear();
-  append_record_04(record, run.state.ACABENT.size());
+  append_record_04(record, batch.shipments.size());
   writer.write(record);
+  return recipients;
 }
 
 }  // namespace
 
-std::string request_file_name(const std::string& company_cuit, const Row& first_header) {
-  const std::string sequence = zero_padded(read_number(right_part(field(first_header, 5), 6)), 6);
-  return "TB_" + company_cuit + "_" + field(first_header, 47) + field(first_header, 48) + "_" +
-         field(first_header, 1) + "_" + sequence;
+std::string request_file_name(const std::string& company_cuit, const Row& first_shipment) {
+  const std::string sequence = zero_padded(read_number(right_part(field(first_shipment, 5), 6)), 6);
+  return "TB_" + company_cuit + "_" + field(first_shipment, 47) + field(first_shipment, 48) + "_" +
+         field(first_shipment, 1) + "_" + sequence;
 }
 
-bool write_request_file(RunContext& run) {
+std::optional<RequestFile> write_request_file(const Batch& batch, const RunSettings& settings,
+                                              const std::string& origin_cuit, Report& report) {
   Operation op("write_request_file");
-  const Row no_header;
-  const Table& headers = run.state.ACABENT;
-  const std::string name =
-      request_file_name(run.settings.CCUITEMPRESA, headers.empty() ? no_header : headers.front());
-  const ItemIndex index(run.state.ACABART, shipment_keys(headers));
-  ItemAmounts amounts(run.state.ACABART);
-  const std::vector<std::string> problems =
-      request_problems(headers, run.state.ACABART, index, amounts, name);
+  const Row no_shipment;
+  const std::string name = request_file_name(
+      settings.company_cuit, batch.shipments.empty() ? no_shipment : batch.shipments.front());
+  const ItemIndex index(batch.items, shipment_keys(batch.shipments));
+  const std::vector<std::string> problems = request_problems(batch, index, name);
   if (!problems.empty()) {
-    report_refusal(run.report, problems);
-    return false;
+    report_refusal(report, problems);
+    return std::nullopt;
   }
-  run.state.CARCHPEDIDOTMP = run.settings.CFILTEMP + name + ".TXT";
-  run.report.information(run.state.CARCHPEDIDOTMP, "", Shown::debug_only);
-  RequestWriter writer(run.state.CARCHPEDIDOTMP, run.settings.CFILEXMLENVIADO);
-  write_records(run, index, amounts, writer);
+  RequestFile request{settings.temp_dir + name + ".TXT", {}};
+  report.information(request.path, "", Shown::debug_only);
+  RequestWriter writer(request.path, settings.request_copy_file);
+  request.recipients = write_records(batch, settings.company_cuit, origin_cuit, index, writer);
   writer.close();
-  return true;
+  return request;
 }
 
 }  // namespace zorpcot

@@ -2,14 +2,15 @@
 
 #include <cstdint>
 
-#include "run/conversions.h"
+#include "core/conversions.h"
 
 namespace zorpcot {
 namespace {
 
-constexpr int kHeaderAmountWidth = 14;
+constexpr int kShipmentAmountWidth = 14;
 constexpr int kItemAmountWidth = 13;
 constexpr int kCountWidth = 2;
+constexpr std::size_t kOriginCuitField = 26;
 
 void append_field(std::string& out, std::string_view text) {
   out += '|';
@@ -18,26 +19,20 @@ void append_field(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string unique_number(const Row& header) {
-  return field(header, 2) + field(header, 4) + field(header, 5);
+std::string unique_number(const Row& shipment) {
+  return field(shipment, 2) + field(shipment, 4) + field(shipment, 5);
 }
 
-std::string recipient_text(const Row& header) {
-  return field(header, 12) + "   " + field(header, 13);
+std::string recipient_text(const Row& shipment) {
+  return field(shipment, 12) + "   " + field(shipment, 13);
 }
 
-std::string header_amount(const Row& header) {
-  return hundredths_amount(field(header, 46), kHeaderAmountWidth);
+std::optional<std::string> shipment_amount_text(Amount amount) {
+  return amount_text(amount, kShipmentAmountWidth);
 }
 
-std::string item_amount(TextRow item) {
-  return hundredths_amount(field(item, 4), kItemAmountWidth);
-}
-
-const std::string& ItemAmounts::of(std::size_t item) {
-  std::string& amount = amounts_[item];
-  if (amount.empty()) amount = item_amount(items_[item]);
-  return amount;
+std::optional<std::string> item_amount_text(Amount amount) {
+  return amount_text(amount, kItemAmountWidth);
 }
 
 std::string shipment_count(std::size_t count) {
@@ -52,15 +47,18 @@ void append_record_01(std::string& out, std::string_view company_cuit) {
   append_field(out, company_cuit);
 }
 
-void append_record_02(std::string& out, const Row& header) {
+void append_record_02(std::string& out, const Row& shipment, std::string_view origin_cuit,
+                      std::string_view amount) {
   out += "02";
-  append_field(out, field(header, 1));
+  append_field(out, field(shipment, 1));
   out += '|';
-  out += field(header, 2);
-  out += field(header, 4);
-  out += field(header, 5);
-  for (std::size_t k = 6; k <= 45; ++k) append_field(out, field(header, k));
-  append_field(out, header_amount(header));
+  out += field(shipment, 2);
+  out += field(shipment, 4);
+  out += field(shipment, 5);
+  for (std::size_t k = 6; k <= 45; ++k) {
+    append_field(out, k == kOriginCuitField ? origin_cuit : std::string_view(field(shipment, k)));
+  }
+  append_field(out, amount);
 }
 
 void append_record_03(std::string& out, TextRow item, std::string_view amount) {

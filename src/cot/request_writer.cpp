@@ -1,6 +1,6 @@
 #include "cot/request_writer.h"
 
-#include "run/line_file.h"
+#include "core/line_file.h"
 
 namespace zorpcot {
 namespace {

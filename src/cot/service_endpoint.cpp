@@ -1,6 +1,6 @@
 #include "cot/service_endpoint.h"
 
-#include "run/installation.h"
+#include "core/installation.h"
 
 namespace zorpcot {
 namespace {
@@ -18,9 +18,9 @@ int port_number(std::string_view text) {
 
 }  // namespace
 
-Endpoint service_endpoint(const Installation& installation, int mode) {
+Endpoint service_endpoint(const Installation& installation, ServiceMode mode) {
   Endpoint endpoint;
-  endpoint.tls = mode != 0;
+  endpoint.tls = mode == ServiceMode::production;
   endpoint.port = endpoint.tls ? 443 : 80;
   endpoint.host = endpoint.tls ? installation.production_host : installation.test_host;
   if (endpoint.tls) endpoint.ca_file = installation.ca_file;

@@ -8,9 +8,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/fault_handler.h"
 #include "input/sliding_buffer.h"
 #include "platform/files.h"
-#include "run/fault_handler.h"
 
 namespace zorpcot {
 namespace {
@@ -167,8 +167,8 @@ TextTable parse_delimited_text(std::string_view text, std::size_t block_size) {
   return read_table(source, text.size());
 }
 
-TextTable FPARSESHA(const std::string& path) {
-  Operation op("FPARSESHA");
+TextTable read_delimited_file(const std::string& path) {
+  Operation op("read_delimited_file");
   File file = File::open_read(path);
   if (!file.valid()) return {};
   SlidingBuffer source([&file](std::uint64_t offset, char* buffer,

@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "run/table.h"
+#include "core/table.h"
 
 namespace zorpcot {
 
-// FPARSESHA: reads a comma-separated file into rows of fields. One row per CR LF / LF CR
-// terminator in the file; each row is read with a 4096-byte window honouring double quotes,
-// its quotes are dropped and it is cut at every comma. Never fails: a file that cannot be
+// Reads a comma-separated file into rows of fields. One row per CR LF / LF CR terminator in
+// the file; each row is read with a 4096-byte window honouring double quotes, its quotes are
+// dropped and it is cut at every comma. Never fails: a file that cannot be
 // opened gives an empty table.
-TextTable FPARSESHA(const std::string& path);
+TextTable read_delimited_file(const std::string& path);
 
 // The file is read in blocks of this size.
 inline constexpr std::size_t kReadBlock = std::size_t{1} << 20;

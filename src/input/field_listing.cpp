@@ -1,6 +1,6 @@
 #include "input/field_listing.h"
 
-#include "run/conversions.h"
+#include "core/conversions.h"
 
 namespace zorpcot {
 

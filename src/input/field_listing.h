@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/table.h"
+#include "core/table.h"
 
 namespace zorpcot {
 

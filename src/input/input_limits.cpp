@@ -3,7 +3,7 @@
 #include <set>
 #include <string_view>
 
-#include "run/conversions.h"
+#include "core/conversions.h"
 
 namespace zorpcot {
 namespace {
@@ -29,19 +29,19 @@ std::optional<std::string> first_short_row(const Rows& rows, std::size_t needed,
 
 }  // namespace
 
-std::optional<std::string> header_file_problem(const TextTable& headers, const std::string& path) {
-  if (headers.empty()) return no_rows(path);
-  return first_short_row(headers, kHeaderFields, path,
-                         [](TextRow row) { return row.size() < kHeaderFields; });
+std::optional<std::string> header_file_problem(const TextTable& rows, const std::string& path) {
+  if (rows.empty()) return no_rows(path);
+  return first_short_row(rows, kShipmentFields, path,
+                         [](TextRow row) { return row.size() < kShipmentFields; });
 }
 
-std::optional<std::string> items_file_problem(const TextTable& items, const Table& headers,
+std::optional<std::string> items_file_problem(const TextTable& items, const Table& shipments,
                                               const std::string& path) {
   if (items.empty()) return no_rows(path);
   // An item belongs to a shipment when the shipment's key is one of the item key's prefixes:
-  // look each prefix up among the keys rather than comparing every item with every header.
+  // look each prefix up among the keys rather than comparing every item with every shipment.
   std::set<std::string_view> keys;
-  for (const Row& header : headers) keys.insert(field(header, kHeaderFields));
+  for (const Row& shipment : shipments) keys.insert(field(shipment, kShipmentFields));
   const auto matches_a_shipment = [&keys](TextRow item) {
     const std::string_view key = field(item, 1);
     for (std::size_t length = 0; length <= key.size(); ++length) {

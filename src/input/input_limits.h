@@ -3,24 +3,24 @@
 #include <optional>
 #include <string>
 
-#include "run/table.h"
+#include "core/table.h"
 
 namespace zorpcot {
 
-// Fields every header row must carry: the stage writes fields 47 and 48, the request file
+// Fields every shipment row must carry: the stage writes fields 47 and 48, the request file
 // reads field 50.
-inline constexpr std::size_t kHeaderFields = 50;
+inline constexpr std::size_t kShipmentFields = 50;
 // Fields every item row written under a shipment must carry.
 inline constexpr std::size_t kItemFields = 7;
 
 // Why the header file read from path cannot be used: no rows, or the first row with fewer
 // than 50 fields (its 1-based line); nothing when it can.
-std::optional<std::string> header_file_problem(const TextTable& headers, const std::string& path);
+std::optional<std::string> header_file_problem(const TextTable& rows, const std::string& path);
 
 // Why the items file read from path cannot be used: no rows, or the first row with fewer
-// than 7 fields whose field 1 begins with the item key (field 50) of some header; nothing
+// than 7 fields whose field 1 begins with the item key (field 50) of some shipment; nothing
 // when it can. Rows that match no shipment are never written and may be shorter.
-std::optional<std::string> items_file_problem(const TextTable& items, const Table& headers,
+std::optional<std::string> items_file_problem(const TextTable& items, const Table& shipments,
                                               const std::string& path);
 
 }  // namespace zorpcot

@@ -1,7 +1,7 @@
 #include "receipt/pdf_path.h"
 
+#include "core/conversions.h"
 #include "platform/files.h"
-#include "run/conversions.h"
 
 namespace zorpcot {
 

@@ -2,9 +2,8 @@
 
 #include <variant>
 
+#include "core/fault_handler.h"
 #include "receipt/receipt_layout.h"
-#include "run/fault_handler.h"
-#include "run/run_context.h"
 
 namespace zorpcot {
 namespace {
@@ -18,34 +17,35 @@ void draw(ReceiptChannel& channel, const ReceiptElement& element) {
     return;
   }
   const auto& text = std::get<TextElement>(element);
-  IMPRIME(channel, text.row, text.column, text.text, {"", text.size, text.bold, text.colour});
+  draw_receipt_text(channel, text.row, text.column, text.text,
+                    {"", text.size, text.bold, text.colour});
 }
 
 }  // namespace
 
-void IMPRIME(ReceiptChannel& channel, int row, int column, const std::string& text,
-             const TextOptions& options) {
-  Operation op("IMPRIME");
+void draw_receipt_text(ReceiptChannel& channel, int row, int column, const std::string& text,
+                       const TextOptions& options) {
+  Operation op("draw_receipt_text");
   channel.draw_text(row, column, text,
                     TextStyle{options.font, options.size.value_or(10), options.bold.value_or(false),
                               options.colour.value_or(Colour{})});
 }
 
-void IMPRIMIRCOT(RunContext& run) {
-  Operation op("IMPRIMIRCOT");
-  const RunSettings& settings = run.settings;
+void print_receipt(const RunSettings& settings, const Table& shipments,
+                   const AnswerOutcome& outcome, const Recipients& recipients, Platform& platform) {
+  Operation op("print_receipt");
   auto channel =
-      open_receipt_channel(settings.LPDF ? ChannelKind::pdf : ChannelKind::printer, run.platform);
-  const DeviceRequest request{settings.LSELPRINTER, settings.LPREVIEW, false, kPaperA4,
+      open_receipt_channel(settings.pdf ? ChannelKind::pdf : ChannelKind::printer, platform);
+  const DeviceRequest request{settings.choose_printer, settings.preview, false, kPaperA4,
                               kPaperSourceAutomatic};
   if (!channel->select_device(request)) {
     channel->release();
     return;
   }
-  channel->begin_document(settings.CPDFNAME);
+  channel->begin_document(settings.pdf_name);
   channel->set_preview_scale(kPreviewScale);
   channel->begin_page();
-  for (const ReceiptElement& element : receipt_elements(settings, run.state)) {
+  for (const ReceiptElement& element : receipt_elements(settings, shipments, outcome, recipients)) {
     draw(*channel, element);
   }
   channel->end_page();

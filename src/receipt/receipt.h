@@ -3,18 +3,22 @@
 #include <optional>
 #include <string>
 
+#include "core/answer_outcome.h"
+#include "core/recipient.h"
+#include "core/run_settings.h"
+#include "core/table.h"
+#include "platform/platform.h"
 #include "receipt/receipt_channel.h"
 
 namespace zorpcot {
 
-struct RunContext;
+// Draws the one-page COT receipt of the outcome through the channel the pdf setting chooses
+// (PDF file, else printer). A failed device selection releases the channel and skips the
+// receipt without any message; nothing here changes the run's result.
+void print_receipt(const RunSettings& settings, const Table& shipments,
+                   const AnswerOutcome& outcome, const Recipients& recipients, Platform& platform);
 
-// IMPRIMIRCOT: draws the one-page COT receipt through the channel that LPDF chooses (PDF file,
-// else printer). A failed device selection releases the channel and skips the receipt without
-// any message; nothing here changes the run's result.
-void IMPRIMIRCOT(RunContext& run);
-
-// What IMPRIME may be given besides the position and the text; absent ones take the
+// What a receipt text may be given besides the position and the text; absent ones take the
 // defaults: the page font's face, 10 points, not bold, black.
 struct TextOptions {
   std::string font;
@@ -23,8 +27,8 @@ struct TextOptions {
   std::optional<Colour> colour;
 };
 
-// IMPRIME: draws one text at the grid position with the channel's "draw a text".
-void IMPRIME(ReceiptChannel& channel, int row, int column, const std::string& text,
-             const TextOptions& options = {});
+// Draws one text at the grid position with the channel's "draw a text".
+void draw_receipt_text(ReceiptChannel& channel, int row, int column, const std::string& text,
+                       const TextOptions& options = {});
 
 }  // namespace zorpcot

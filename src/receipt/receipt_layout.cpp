@@ -1,8 +1,8 @@
 #include "receipt/receipt_layout.h"
 
-#include "run/conversions.h"
-#include "run/run_settings.h"
-#include "run/run_state.h"
+#include <utility>
+
+#include "core/conversions.h"
 
 namespace zorpcot {
 namespace {
@@ -30,39 +30,38 @@ std::string display_next_day(const std::string& compact) {
 }
 
 // The elements of the block of labelled values, rows 18 to 35.
-void add_values(const RunSettings& settings, const RunState& state,
-                std::vector<ReceiptElement>& page) {
-  static const Row kNoHeader;
-  const Row& header = state.ACABENT.empty() ? kNoHeader : state.ACABENT.front();
-  const std::string count =
-      fixed_width(Number::of(static_cast<std::int64_t>(state.AREMITOS.size())), 2);
+void add_values(const RunSettings& settings, const Table& shipments, const AnswerOutcome& outcome,
+                std::size_t granted, std::vector<ReceiptElement>& page) {
+  static const Row kNoShipment;
+  const Row& first = shipments.empty() ? kNoShipment : shipments.front();
+  const std::string count = fixed_width(Number::of(static_cast<std::int64_t>(granted)), 2);
   const std::pair<int, std::string> values[] = {
-      {18, "CUIT EMISOR:            " + settings.CCUITEMPRESA},
-      {20, "CODIGO AUTORIZACION:    " + state.CNROCOT},
-      {22, "FECHA DE CARGA:         " + display(field(header, 1))},
-      {24, "PARTIDA:                " + display(field(header, 6))},
-      {26, "VALIDEZ:                " + display_next_day(field(header, 6))},
+      {18, "CUIT EMISOR:            " + settings.company_cuit},
+      {20, "CODIGO AUTORIZACION:    " + outcome.cot_number},
+      {22, "FECHA DE CARGA:         " + display(field(first, 1))},
+      {24, "PARTIDA:                " + display(field(first, 6))},
+      {26, "VALIDEZ:                " + display_next_day(field(first, 6))},
       {28, "OPERACIONES RECIBIDAS:  " + count},
       {30, "OPERACIONES PROCESADAS: " + count},
-      {32, "CODIGO DE INTEGRIDAD:   " + state.CCODINTEG},
-      {34, "VEHICULO:               " + field(header, 43)},
-      {35, "ACOPLADO:               " + field(header, 44)},
+      {32, "CODIGO DE INTEGRIDAD:   " + outcome.integrity_code},
+      {34, "VEHICULO:               " + field(first, 43)},
+      {35, "ACOPLADO:               " + field(first, 44)},
   };
   for (const auto& [row, text] : values) page.push_back(text_at(row, kValueColumn, text));
 }
 
-// The shipment table: its header, its rule and one line per entry of AREMITOS.
-void add_shipments(const RunState& state, std::vector<ReceiptElement>& page) {
+// The shipment table: its heading, its rule and one line per granted COT.
+void add_shipments(const std::vector<GrantedCot>& granted, const Recipients& recipients,
+                   std::vector<ReceiptElement>& page) {
   page.push_back(text_at(kRuleRow - 1, kTableColumn,
                          "NUMERO UNICO     COT       DESTINATARIO" + std::string(41, ' ')));
   page.push_back(text_at(kRuleRow, kTableColumn, std::string(82, '-')));
-  for (std::size_t j = 0; j < state.AREMITOS.size(); ++j) {
+  for (std::size_t j = 0; j < granted.size(); ++j) {
     const int row = kRuleRow + 1 + static_cast<int>(j);
-    const std::string& entry = state.AREMITOS[j];
-    const std::string cot = j < state.ACOTS.size() ? state.ACOTS[j].substr(0, 9) : "";
-    page.push_back(text_at(row, kTableColumn, entry));
-    page.push_back(text_at(row, kCotColumn, cot));
-    if (const std::string* recipient = find_recipient(entry, state.ACLIENTES)) {
+    const std::string line = shipment_line_text(granted[j]);
+    page.push_back(text_at(row, kTableColumn, line));
+    page.push_back(text_at(row, kCotColumn, granted[j].cot.substr(0, 9)));
+    if (const std::string* recipient = find_recipient(line, recipients)) {
       page.push_back(text_at(row, kRecipientColumn, recipient->substr(0, 55)));
     }
   }
@@ -77,25 +76,31 @@ std::string background_picture(const std::string& jurisdiction) {
   return "";
 }
 
-const std::string* find_recipient(const std::string& entry,
-                                  const std::vector<std::pair<std::string, std::string>>& clients) {
-  const std::string unique_number = entry.substr(0, 16);
-  for (const auto& [key, recipient] : clients) {
-    if (exact_equal(trimmed(key), unique_number)) return &recipient;
+std::string shipment_line_text(const GrantedCot& granted) {
+  return granted.unique_number + (granted.reprocessed ? " R" : "  ");
+}
+
+const std::string* find_recipient(const std::string& line, const Recipients& recipients) {
+  const std::string unique_number = line.substr(0, 16);
+  for (const Recipient& recipient : recipients) {
+    if (exact_equal(trimmed(recipient.unique_number), unique_number)) return &recipient.text;
   }
   return nullptr;
 }
 
-std::vector<ReceiptElement> receipt_elements(const RunSettings& settings, const RunState& state) {
+std::vector<ReceiptElement> receipt_elements(const RunSettings& settings, const Table& shipments,
+                                             const AnswerOutcome& outcome,
+                                             const Recipients& recipients) {
+  const std::vector<GrantedCot> granted = granted_cots(outcome);
   std::vector<ReceiptElement> page;
-  const std::string picture = background_picture(settings.CJURISDICCION);
+  const std::string picture = background_picture(settings.jurisdiction);
   if (!picture.empty()) page.push_back(PictureElement{0, 0, 63, 79, picture});
-  if (settings.NMODO == 0) {
+  if (settings.mode == ServiceMode::test) {
     page.push_back(TextElement{3, 33, "    *** DOCUMENTO NO VALIDO ***    ", 12, true, kRed});
     page.push_back(TextElement{4, 33, "VERSION \"DEMO\" O SERVIDOR DE PRUEBA", 12, true, kRed});
   }
-  add_values(settings, state, page);
-  add_shipments(state, page);
+  add_values(settings, shipments, outcome, granted.size(), page);
+  add_shipments(granted, recipients, page);
   return page;
 }
 

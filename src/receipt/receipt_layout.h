@@ -1,16 +1,16 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 
+#include "core/answer_outcome.h"
+#include "core/recipient.h"
+#include "core/run_settings.h"
+#include "core/table.h"
 #include "receipt/receipt_channel.h"
 
 namespace zorpcot {
-
-struct RunSettings;
-struct RunState;
 
 // A text of the receipt at a grid position.
 struct TextElement {
@@ -39,13 +39,19 @@ using ReceiptElement = std::variant<PictureElement, TextElement>;
 // The background form picture of a jurisdiction code (letter case counts), "" for none.
 std::string background_picture(const std::string& jurisdiction);
 
-// The recipient text for an entry of AREMITOS: the first pair of ACLIENTES whose trimmed key
-// equals the entry's first 16 characters exactly; nullptr when none does.
-const std::string* find_recipient(const std::string& entry,
-                                  const std::vector<std::pair<std::string, std::string>>& clients);
+// The text of a shipment line of the receipt: the unique number and "  ", or " R" for a
+// reprocessed entry.
+std::string shipment_line_text(const GrantedCot& granted);
+
+// The recipient text for a shipment line: the first recipient whose trimmed unique number
+// equals the line's first 16 characters exactly; nullptr when none does.
+const std::string* find_recipient(const std::string& line, const Recipients& recipients);
 
 // The COT receipt's elements in drawing order: the picture, the test-mode banner, the
-// submission's values and one line per entry of AREMITOS.
-std::vector<ReceiptElement> receipt_elements(const RunSettings& settings, const RunState& state);
+// submission's values (dates and vehicle from the first shipment) and one line per COT the
+// outcome grants.
+std::vector<ReceiptElement> receipt_elements(const RunSettings& settings, const Table& shipments,
+                                             const AnswerOutcome& outcome,
+                                             const Recipients& recipients);
 
 }  // namespace zorpcot

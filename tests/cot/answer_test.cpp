@@ -1,3 +1,5 @@
+// The answer's interpretation and the recording of its outcome, answer by answer: the
+// outcome's values, the result lines and the notices.
 #include "cot/answer.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "run/installation.h"
-#include "run/report.h"
-#include "run/run_context.h"
-#include "run/run_settings.h"
-#include "run/run_state.h"
+#include "core/answer_outcome.h"
+#include "cot/result_lines.h"
 #include "support/fakes.h"
 #include "support/stage_run.h"
 #include "support/temp_dir.h"
@@ -39,9 +38,10 @@ const std::string kBatch =
     "  <codigoIntegridad>ZX4917QW</codigoIntegridad>\n";
 
 // An answer: the batch values, then the "remito" elements inside a holding element.
-std::string answer(const std::string& remitos, const std::string& batch = kBatch) {
+std::string answer(const std::string& remito_elements, const std::string& batch = kBatch) {
   return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<respuestaCot>\n" + batch +
-         "  <validacionesRemitos>\n" + remitos + "  </validacionesRemitos>\n</respuestaCot>\n";
+         "  <validacionesRemitos>\n" + remito_elements +
+         "  </validacionesRemitos>\n</respuestaCot>\n";
 }
 
 std::string remito(const std::string& unique, const std::string& processed,
@@ -92,7 +92,7 @@ struct AnswerCase {
   std::vector<ShownNotice> notices{};
   std::string output = kMissing;
   std::string errors = kMissing;
-  std::vector<std::string> remitos{};
+  std::vector<std::string> granted{};  // unique number and marker per granted COT
   std::vector<std::string> cots{};
   std::string unique{};
   std::string cot_number = "987654321";
@@ -124,7 +124,7 @@ const std::vector<AnswerCase> kCases = {
                       "REPROCESO COT,091R000300412002,987654321,ZX4917QW"}),
      .errors = lines(
          {"ERROR CODIGO: 5;TEXTO A;091R000251236001", "ERROR CODIGO: 12;TEXTO B;091R000251236001"}),
-     .remitos = {"091R000100736001  ", "091R000300412002 R"},
+     .granted = {"091R000100736001  ", "091R000300412002 R"},
      .cots = {"2024123456789012", "2024123456789003"},
      .unique = kU3,
      .message = reprocess_notice(kU3)},
@@ -134,7 +134,7 @@ const std::vector<AnswerCase> kCases = {
      .result = true,
      .output = lines({accepted(kU1), reprocessed(kU3)}),
      .errors = lines({"ERROR CODIGO: 5;TEXTO A;" + kU2, "ERROR CODIGO: 12;TEXTO B;" + kU2}),
-     .remitos = {kU1 + "  ", kU3 + " R"},
+     .granted = {kU1 + "  ", kU3 + " R"},
      .cots = {"2024123456789012", "2024123456789003"},
      .unique = kU3,
      .message = reprocess_notice(kU3)},
@@ -144,7 +144,7 @@ const std::vector<AnswerCase> kCases = {
      .result = true,
      .notices = {untitled("")},
      .output = lines({accepted(kU1), accepted(kU2)}),
-     .remitos = {kU1 + "  ", kU2 + "  "},
+     .granted = {kU1 + "  ", kU2 + "  "},
      .cots = {"C1", "C2"},
      .unique = kU2},
     {.label = "all rejected",
@@ -163,7 +163,7 @@ const std::vector<AnswerCase> kCases = {
      .notices = {warning("ERROR CODIGO: 5;A;" + kU1), untitled("ERROR CODIGO: 5;A;" + kU1)},
      .output = lines({accepted(kU2)}),
      .errors = lines({"ERROR CODIGO: 5;A;" + kU1}),
-     .remitos = {kU2 + "  "},
+     .granted = {kU2 + "  "},
      .cots = {"C2"},
      .unique = kU2,
      .message = "ERROR CODIGO: 5;A;" + kU1},
@@ -172,7 +172,7 @@ const std::vector<AnswerCase> kCases = {
      .result = true,
      .notices = {information(reprocess_notice(kU1)), information(reprocess_notice(kU1))},
      .output = lines({reprocessed(kU1), reprocessed(kU1)}),
-     .remitos = {kU1 + " R", kU1 + " R"},
+     .granted = {kU1 + " R", kU1 + " R"},
      .cots = {"C1", "C1"},
      .unique = kU1,
      .message = reprocess_notice(kU1)},
@@ -183,7 +183,7 @@ const std::vector<AnswerCase> kCases = {
                  warning("ERROR CODIGO: X;C;" + kU1)},
      .output = lines({reprocessed(kU1), reprocessed(kU1)}),
      .errors = lines({"ERROR CODIGO: X;C;" + kU1}),
-     .remitos = {kU1 + " R", kU1 + " R"},
+     .granted = {kU1 + " R", kU1 + " R"},
      .cots = {"", ""},
      .unique = kU1,
      .message = "ERROR CODIGO: X;C;" + kU1},
@@ -191,7 +191,7 @@ const std::vector<AnswerCase> kCases = {
      .answer = answer(remito(kU1, "no", error("5", "A")) + remito(kU2, "N", error("5", "A"))),
      .result = true,
      .output = lines({accepted(kU1), accepted(kU2)}),
-     .remitos = {kU1 + "  ", kU2 + "  "},
+     .granted = {kU1 + "  ", kU2 + "  "},
      .cots = {"", ""},
      .unique = kU2},
     {.label = "NO without a code gives nothing",
@@ -208,7 +208,7 @@ const std::vector<AnswerCase> kCases = {
      .notices = {warning("ERROR CODIGO: 9;D9;" + kU2)},
      .output = lines({accepted(kU1)}),
      .errors = lines({"ERROR CODIGO: 9;D9;" + kU2}),
-     .remitos = {kU1 + "  "},
+     .granted = {kU1 + "  "},
      .cots = {"C9"},
      .unique = kU2,
      .message = "ERROR CODIGO: 9;D9;" + kU2},
@@ -241,7 +241,7 @@ const std::vector<AnswerCase> kCases = {
                       remito(kU2, "", cot("C2")) + "    </remito>\n"),
      .result = true,
      .output = lines({accepted(kU2), accepted(kU2)}),
-     .remitos = {kU2 + "  ", kU2 + "  "},
+     .granted = {kU2 + "  ", kU2 + "  "},
      .cots = {"C2", "C2"},
      .unique = kU2},
     {.label = "a remito without numeroUnico has an empty unique number",
@@ -254,7 +254,7 @@ const std::vector<AnswerCase> kCases = {
                       "<cuitEmpresa/><codigoIntegridad>ZX4917QW</codigoIntegridad>"),
      .result = true,
      .output = lines({accepted(kU1, ",ZX4917QW")}),
-     .remitos = {kU1 + "  "},
+     .granted = {kU1 + "  "},
      .cots = {"C1"},
      .unique = kU1,
      .cot_number = ""},
@@ -273,7 +273,7 @@ const std::vector<AnswerCase> kCases = {
      .answer = kTruncated,
      .result = true,
      .output = lines({accepted(kU1), accepted(kU2)}),
-     .remitos = {kU1 + "  ", kU2 + "  "},
+     .granted = {kU1 + "  ", kU2 + "  "},
      .cots = {"C1", ""},
      .unique = kU2},
     // --- the error answer: no "cuitEmpresa" ---
@@ -324,34 +324,78 @@ std::string test_name(std::string label) {
   return label;
 }
 
-// One interpretation over fakes, with the result files in a private folder.
+// One interpretation and its recording over fakes, with the result files in a private folder.
 struct AnswerRun : test::StageRun {
   explicit AnswerRun(const AnswerCase& c) {
-    settings.LSILENCIOSO = c.silent;
-    settings.LDEBUG = c.debug;
-    settings.CVERSION = kVersion;
-    settings.CFILESALIDA = dir.file("zorpcot.csv");
-    settings.CFILEERROR = dir.file("zorpcoterro.txt");
-    state.CXML = c.answer;
-    state.CARCHPEDIDOTMP = kRequestFile;
+    settings.silent = c.silent;
+    settings.debug = c.debug;
+    settings.version_title = kVersion;
+    settings.output_file = dir.file("zorpcot.csv");
+    settings.error_file = dir.file("zorpcoterro.txt");
+  }
+  // Records the outcome of the answer; the result of the recording.
+  bool record(const AnswerOutcome& outcome) {
+    return record_outcome(outcome, kRequestFile, report);
   }
 };
+
+// The granted COTs as the receipt lists them: unique number with its marker, and the COT.
+std::vector<std::string> marked(const std::vector<GrantedCot>& granted) {
+  std::vector<std::string> lines;
+  for (const GrantedCot& g : granted)
+    lines.push_back(g.unique_number + (g.reprocessed ? " R" : "  "));
+  return lines;
+}
+
+std::vector<std::string> cots(const std::vector<GrantedCot>& granted) {
+  std::vector<std::string> numbers;
+  for (const GrantedCot& g : granted) numbers.push_back(g.cot);
+  return numbers;
+}
+
+bool is_error_answer(const AnswerCase& c) { return c.errors.ends_with(kSent + "\r\n"); }
 
 class AnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(AnswerTest, GivesTheResultsNoticesAndLines) {
   const AnswerCase& c = GetParam();
   AnswerRun run(c);
-  EXPECT_EQ(interpret_answer(run.run), c.result);
+  const AnswerOutcome outcome = interpret_answer(c.answer);
+  EXPECT_EQ(run.record(outcome), c.result);
   EXPECT_EQ(run.fake.notices.shown, c.notices);
-  EXPECT_EQ(test::slurp(run.settings.CFILESALIDA), c.output);
-  EXPECT_EQ(test::slurp(run.settings.CFILEERROR), c.errors);
-  EXPECT_EQ(run.state.AREMITOS, c.remitos);
-  EXPECT_EQ(run.state.ACOTS, c.cots);
-  EXPECT_EQ(run.state.CNROUNICO, c.unique);
-  EXPECT_EQ(run.state.CNROCOT, c.cot_number);
-  EXPECT_EQ(run.state.CCODINTEG, c.integrity);
-  EXPECT_EQ(run.state.CMENSAJE, c.message);
+  EXPECT_EQ(test::slurp(run.settings.output_file), c.output);
+  EXPECT_EQ(test::slurp(run.settings.error_file), c.errors);
+  EXPECT_EQ(marked(granted_cots(outcome)), c.granted);
+  EXPECT_EQ(cots(granted_cots(outcome)), c.cots);
+  EXPECT_EQ(outcome.last_unique_number(), c.unique);
+  EXPECT_EQ(outcome.cot_number, c.cot_number);
+  EXPECT_EQ(outcome.integrity_code, c.integrity);
+  EXPECT_EQ(outcome.service_error.has_value(), is_error_answer(c));
+}
+
+// Silent and in debug mode, a run shows the debug notice repeating the last message, and an
+// error answer shows only the request file, which has no debug notice.
+TEST_P(AnswerTest, SilentDebugRunShowsOnlyTheLastMessage) {
+  AnswerCase c = GetParam();
+  c.silent = true;
+  c.debug = true;
+  AnswerRun run(c);
+  run.record(interpret_answer(c.answer));
+  EXPECT_EQ(run.fake.notices.shown,
+            std::vector<ShownNotice>{is_error_answer(c) ? untitled(kSent) : untitled(c.message)});
+}
+
+TEST(AnswerOutcome, WorkedExampleReadsEveryShipment) {
+  const AnswerOutcome outcome = interpret_answer(kWorkedExample);
+  EXPECT_EQ(outcome.service_error, std::nullopt);
+  EXPECT_EQ(outcome.cot_number, "987654321");
+  EXPECT_EQ(outcome.integrity_code, "ZX4917QW");
+  const std::vector<ShipmentOutcome> expected = {
+      {kU1, true, "2024123456789012", {}},
+      {kU2, false, "", {{"5", "TEXTO A", false}, {"12", "TEXTO B", false}}},
+      {kU3, false, "2024123456789003", {{"17", "TEXTO C", true}}},
+  };
+  EXPECT_EQ(outcome.shipments, expected);
 }
 
 // Deeply nested "remito" elements: each one is handled once with what lies below it, the
@@ -368,16 +412,19 @@ TEST(NestedRemitos, EachTakesTheLastValuesBelowIt) {
   }
   AnswerCase c;
   c.answer = answer(nested);
+  c.silent = true;
   AnswerRun run(c);
-  run.settings.LSILENCIOSO = true;
 
-  EXPECT_TRUE(interpret_answer(run.run));
-  ASSERT_EQ(run.state.AREMITOS.size(), static_cast<std::size_t>(kDepth));
+  const AnswerOutcome outcome = interpret_answer(c.answer);
+  EXPECT_TRUE(run.record(outcome));
+  const std::vector<GrantedCot> granted = granted_cots(outcome);
+  ASSERT_EQ(granted.size(), static_cast<std::size_t>(kDepth));
   // The last unique number below every "remito" is the innermost one; the last "cot" below
   // each is its own, which follows the nested ones.
   for (const int level : {0, 1, kDepth / 2, kDepth - 1}) {
-    EXPECT_EQ(run.state.AREMITOS[level], "U" + std::to_string(kDepth - 1) + "  ");
-    EXPECT_EQ(run.state.ACOTS[level], "C" + std::to_string(level));
+    EXPECT_EQ(granted[level].unique_number, "U" + std::to_string(kDepth - 1));
+    EXPECT_FALSE(granted[level].reprocessed);
+    EXPECT_EQ(granted[level].cot, "C" + std::to_string(level));
   }
 }
 

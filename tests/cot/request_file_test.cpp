@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "input/shipment_records.h"
+#include "core/batch.h"
+#include "input/batch_reader.h"
 #include "support/fakes.h"
 #include "support/stage_run.h"
 #include "support/temp_dir.h"
@@ -20,9 +22,9 @@ using test::ScriptedRandom;
 using test::ShownNotice;
 using test::slurp;
 
-// A header row of 50 fields: Fk in fields 7 to 45, the example's values elsewhere, then the
+// A shipment row of 50 fields: Fk in fields 7 to 45, the example's values elsewhere, then the
 // given fields.
-Row header_row(const std::map<std::size_t, std::string>& fields = {}) {
+Row shipment_row(const std::map<std::size_t, std::string>& fields = {}) {
   Row row(50);
   for (std::size_t k = 7; k <= 45; ++k) row[k - 1] = "F" + std::to_string(k);
   const std::map<std::size_t, std::string> example = {
@@ -62,24 +64,28 @@ std::vector<std::string> lines_of(const std::string& bytes) {
   return lines;
 }
 
-// A run of the writing phase over tables set by the test, in a private folder.
+// The request file written for rows set by the test, in a private folder.
 class RequestFileTest : public ::testing::Test, public test::StageRun {
  protected:
   RequestFileTest() {
-    settings.CCUITEMPRESA = "20111111112";
-    settings.LSILENCIOSO = false;
-    settings.CFILTEMP = dir.mkdir("temp") + "/";
-    settings.CPATHOUT = dir.mkdir("out") + "/";
-    settings.CFILEXMLENVIADO = settings.CPATHOUT + "cotpedido.txt";
-    settings.CFILEERROR = settings.CPATHOUT + "zorpcoterro.txt";
+    settings.company_cuit = "20111111112";
+    settings.silent = false;
+    settings.temp_dir = dir.mkdir("temp") + "/";
+    settings.output_dir = dir.mkdir("out") + "/";
+    settings.request_copy_file = settings.output_dir + "cotpedido.txt";
+    settings.error_file = settings.output_dir + "zorpcoterro.txt";
     installation.company_cuit = "20111111112";
     installation.origin_cuit = "30000000000";
   }
 
-  bool write() { return write_request_file(run); }
-  std::string copy() const { return slurp(settings.CFILEXMLENVIADO); }
-  std::string temporary() const { return slurp(run.state.CARCHPEDIDOTMP); }
-  std::string errors() const { return slurp(settings.CFILEERROR); }
+  bool write() { return write(make_batch(shipments, items)); }
+  bool write(const Batch& batch) {
+    request = write_request_file(batch, settings, installation.origin_cuit, report);
+    return request.has_value();
+  }
+  std::string copy() const { return slurp(settings.request_copy_file); }
+  std::string temporary() const { return request ? slurp(request->path) : "<missing>"; }
+  std::string errors() const { return slurp(settings.error_file); }
   const std::vector<ShownNotice>& notices() const { return fake.notices.shown; }
 
   // The written records reduced to their order: "S<field 2>" per shipment, the item's label
@@ -93,14 +99,18 @@ class RequestFileTest : public ::testing::Test, public test::StageRun {
     }
     return join(order, " ");
   }
+
+  Table shipments;
+  TextTable items;
+  std::optional<RequestFile> request;
 };
 
 TEST_F(RequestFileTest, WorkedExampleFromTheInputFiles) {
-  settings.CPATHIN = dir.mkdir("in") + "/";
-  settings.CFILECABECERA = settings.CPATHIN + "zorpcotcabe.csv";
-  settings.CFILECABECERASM = settings.CPATHIN + "zpcotcab.csv";
-  settings.CFILEARTICULOS = settings.CPATHIN + "zorpcotarti.csv";
-  settings.CFILEARTICULOSSM = settings.CPATHIN + "zpcotart.csv";
+  settings.input_dir = dir.mkdir("in") + "/";
+  settings.header_file = settings.input_dir + "zorpcotcabe.csv";
+  settings.header_file_short = settings.input_dir + "zpcotcab.csv";
+  settings.items_file = settings.input_dir + "zorpcotarti.csv";
+  settings.items_file_short = settings.input_dir + "zpcotart.csv";
   fake.clock.set({2023, 8, 9, 10, 0, 0, 600});
   fake.random = ScriptedRandom({7, 512});
   std::string header_file;
@@ -118,9 +128,10 @@ TEST_F(RequestFileTest, WorkedExampleFromTheInputFiles) {
             "A1,P1,1,2.5,C1,Desc one,kg,9\r\n"
             "A2,P2,1,10,C2,Desc two,u,10\r\n"
             "A1X,P3,1,0.125,C3,Desc three,kg,0\r\n");
-  ASSERT_TRUE(LEODATOSENTRADA(run));
+  const std::optional<Batch> batch = read_batch(settings, fake.platform, report);
+  ASSERT_TRUE(batch);
 
-  ASSERT_TRUE(write());
+  ASSERT_TRUE(write(*batch));
 
   const std::string middle =
       "|20230809|F7|F8|F9|F10|F11|F12|F13|F14|F15|F16|F17|F18|F19|F20|F21|F22|F23|F24|F25|"
@@ -137,21 +148,18 @@ TEST_F(RequestFileTest, WorkedExampleFromTheInputFiles) {
       "2000\r\n"
       "03|P2|1|1000|C2|Desc two|u|1000\r\n"
       "04|2\r\n";
-  EXPECT_EQ(state.CARCHPEDIDOTMP, settings.CFILTEMP + "TB_20111111112_10_20230809_736001.TXT");
+  EXPECT_EQ(request->path, settings.temp_dir + "TB_20111111112_10_20230809_736001.TXT");
   EXPECT_EQ(temporary(), expected);
   EXPECT_EQ(copy(), expected);
-  using Pair = std::pair<std::string, std::string>;
-  EXPECT_EQ(state.ACLIENTES, (std::vector<Pair>{{"091R000100736001", "F12   F13"},
-                                                {"091R000251236001", "F12   F13"}}));
-  EXPECT_EQ(field(state.ACABENT[0], 26), "30000000000");
-  EXPECT_EQ(field(state.ACABENT[1], 26), "30000000000");
+  EXPECT_EQ(request->recipients,
+            (Recipients{{"091R000100736001", "F12   F13"}, {"091R000251236001", "F12   F13"}}));
   EXPECT_TRUE(notices().empty());
   EXPECT_EQ(errors(), "<missing>");
 }
 
 struct JoinCase {
   const char* name;
-  std::vector<std::string> shipment_keys;  // field 50 of each header; field 2 is its index
+  std::vector<std::string> shipment_keys;  // field 50 of each shipment; field 2 is its index
   std::vector<std::string> item_keys;      // field 1 of each item; field 2 repeats it
   std::string order;                       // as record_order() shows it
 };
@@ -163,9 +171,9 @@ class RequestJoinTest : public RequestFileTest, public ::testing::WithParamInter
 TEST_P(RequestJoinTest, ItemsGoUnderTheShipmentsTheirKeyBeginsWith) {
   const JoinCase& c = GetParam();
   for (std::size_t i = 0; i < c.shipment_keys.size(); ++i) {
-    state.ACABENT.push_back(header_row({{2, std::to_string(i + 1)}, {50, c.shipment_keys[i]}}));
+    shipments.push_back(shipment_row({{2, std::to_string(i + 1)}, {50, c.shipment_keys[i]}}));
   }
-  for (const std::string& key : c.item_keys) state.ACABART.push_back(item_row(key, "i" + key));
+  for (const std::string& key : c.item_keys) items.push_back(item_row(key, "i" + key));
   ASSERT_TRUE(write());
   EXPECT_EQ(record_order(), c.order);
   EXPECT_EQ(temporary(), copy());
@@ -194,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RequestFileTest, RecordsCarryTheFieldsAsHeldAndTheAmountsInHundredths) {
   struct AmountCase {
-    std::string text, header, item;  // header width 14, item width 13; "" for no item
+    std::string text, shipment, item;  // shipment width 14, item width 13; "" for no item
   };
   const std::vector<AmountCase> cases = {
       {"1500.5", "150050", "150050"},
@@ -208,12 +216,12 @@ TEST_F(RequestFileTest, RecordsCarryTheFieldsAsHeldAndTheAmountsInHundredths) {
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const std::string key = "k" + std::to_string(i);
-    state.ACABENT.push_back(header_row({{46, cases[i].text}, {50, key}}));
+    shipments.push_back(shipment_row({{46, cases[i].text}, {50, key}}));
     if (!cases[i].item.empty()) {
-      state.ACABART.push_back({key, "P", "2", cases[i].text, "C", "D", "u", "99"});
+      items.push_back({key, "P", "2", cases[i].text, "C", "D", "u", "99"});
     }
   }
-  state.ACABENT.push_back(header_row({{13, "a|b"}, {50, "none"}}));
+  shipments.push_back(shipment_row({{13, "a|b"}, {50, "none"}}));
   ASSERT_TRUE(write());
 
   const std::vector<std::string> lines = lines_of(copy());
@@ -222,7 +230,7 @@ TEST_F(RequestFileTest, RecordsCarryTheFieldsAsHeldAndTheAmountsInHundredths) {
     SCOPED_TRACE("amount text \"" + c.text + "\"");
     const std::vector<std::string> record_02 = split(lines.at(line++), "|");
     ASSERT_EQ(record_02.size(), 44u);
-    EXPECT_EQ(record_02[43], c.header);
+    EXPECT_EQ(record_02[43], c.shipment);
     // Item field 8 (99) never shows: position 8 repeats the amount.
     if (!c.item.empty()) {
       EXPECT_EQ(lines.at(line++), "03|P|2|" + c.item + "|C|D|u|" + c.item);
@@ -237,19 +245,18 @@ TEST_F(RequestFileTest, RecordsCarryTheFieldsAsHeldAndTheAmountsInHundredths) {
 TEST_F(RequestFileTest, TrailerCountsTheShipments) {
   for (const std::size_t count : {1u, 9u, 99u}) {
     SCOPED_TRACE(count);
-    state = RunState{};
-    state.ACABENT.assign(count, header_row());
+    shipments.assign(count, shipment_row());
     ASSERT_TRUE(write());
     const std::string expected = "\r\n04|" + std::to_string(count) + "\r\n";
     EXPECT_TRUE(copy().ends_with(expected)) << copy().substr(copy().size() - 20);
     EXPECT_EQ(lines_of(copy()).size(), count + 2);
-    EXPECT_EQ(state.ACLIENTES.size(), count);
+    EXPECT_EQ(request->recipients.size(), count);
   }
 }
 
 TEST_F(RequestFileTest, BothFilesReplaceEarlierOnesAndEndWithTheTrailersLineEnd) {
-  state.ACABENT = {header_row({{50, "A"}}), header_row({{50, "B"}})};
-  state.ACABART = {item_row("A", "a"), item_row("B", "b")};
+  shipments = {shipment_row({{50, "A"}}), shipment_row({{50, "B"}})};
+  items = {item_row("A", "a"), item_row("B", "b")};
   const std::string earlier(100000, 'x');
   dir.write("out/cotpedido.txt", earlier);
   dir.write("temp/TB_20111111112_10_20230809_736001.TXT", earlier);
@@ -262,9 +269,9 @@ TEST_F(RequestFileTest, BothFilesReplaceEarlierOnesAndEndWithTheTrailersLineEnd)
 }
 
 TEST_F(RequestFileTest, LargeBatchFilesAreIdentical) {
-  state.ACABENT = {header_row({{50, "K"}}), header_row({{50, ""}})};
+  shipments = {shipment_row({{50, "K"}}), shipment_row({{50, ""}})};
   for (int j = 0; j < 20000; ++j) {
-    state.ACABART.push_back(item_row("K" + std::to_string(j % 7), std::to_string(j), "1.5"));
+    items.push_back(item_row("K" + std::to_string(j % 7), std::to_string(j), "1.5"));
   }
   ASSERT_TRUE(write());
   const std::string bytes = copy();
@@ -285,16 +292,16 @@ TEST_F(RequestFileTest, FileNameTakesPlantDoorDateAndSequenceOfTheFirstShipment)
       {{{5, "x"}, {47, "a b"}, {48, ".."}}, "TB_20111111112_a b.._20230809_000000"},
   };
   for (const NameCase& c : cases) {
-    EXPECT_EQ(request_file_name("20111111112", header_row(c.fields)), c.name);
+    EXPECT_EQ(request_file_name("20111111112", shipment_row(c.fields)), c.name);
   }
 }
 
 TEST_F(RequestFileTest, DebugNoticeShowsTheTemporaryPathEvenWhenSilent) {
-  settings.LDEBUG = true;
-  settings.LSILENCIOSO = true;
-  state.ACABENT = {header_row()};
+  settings.debug = true;
+  settings.silent = true;
+  shipments = {shipment_row()};
   ASSERT_TRUE(write());
-  const std::string path = settings.CFILTEMP + "TB_20111111112_10_20230809_736001.TXT";
+  const std::string path = settings.temp_dir + "TB_20111111112_10_20230809_736001.TXT";
   EXPECT_EQ(notices(), (std::vector<ShownNotice>{{NoticeKind::information, "", path}}));
 }
 
@@ -309,24 +316,24 @@ class RequestUncreatableTest : public RequestFileTest,
                                public ::testing::WithParamInterface<UncreatableCase> {};
 
 TEST_P(RequestUncreatableTest, OtherFileIsWrittenAndTheStageGoesOn) {
-  state.ACABENT = {header_row({{50, "A"}})};
-  state.ACABART = {item_row("A", "a")};
+  shipments = {shipment_row({{50, "A"}})};
+  items = {item_row("A", "a")};
   const std::string expected = "01|20111111112\r\n02|20230809|091R000100736001|20230809|F7|";
   std::string written;
   if (GetParam().temporary_fails) {
-    settings.CFILTEMP = dir.file("no-such-folder") + "/";
+    settings.temp_dir = dir.file("no-such-folder") + "/";
     ASSERT_TRUE(write());
     written = copy();
-    EXPECT_FALSE(std::filesystem::exists(state.CARCHPEDIDOTMP));
+    EXPECT_FALSE(std::filesystem::exists(request->path));
   } else {
     dir.mkdir("out/cotpedido.txt");  // a folder in the copy's place
     ASSERT_TRUE(write());
     written = temporary();
-    EXPECT_TRUE(std::filesystem::is_directory(settings.CFILEXMLENVIADO));
+    EXPECT_TRUE(std::filesystem::is_directory(settings.request_copy_file));
   }
   EXPECT_TRUE(written.starts_with(expected)) << written;
   EXPECT_TRUE(written.ends_with("|2000\r\n03|a|1|100|C|D|u|100\r\n04|1\r\n")) << written;
-  EXPECT_EQ(state.ACLIENTES.size(), 1u);
+  EXPECT_EQ(request->recipients.size(), 1u);
   EXPECT_TRUE(notices().empty());
   EXPECT_EQ(errors(), "<missing>");
 }
@@ -338,10 +345,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestUncreatableTest,
 
 struct RefusalCase {
   const char* name;
-  std::map<std::size_t, std::string> first_header;  // fields changed in the first header
-  std::vector<Row> extra_items;                     // after the items A1 and A2
-  std::size_t shipments;                            // headers in the batch
-  std::vector<std::string> lines;                   // error-file lines, also the notice's
+  std::map<std::size_t, std::string> first_shipment;  // fields changed in the first shipment
+  std::vector<Row> extra_items;                       // after the items A1 and A2
+  std::size_t shipments;                              // shipments in the batch
+  std::vector<std::string> lines;                     // error-file lines, also the notice's
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
@@ -350,19 +357,17 @@ class RequestRefusalTest : public RequestFileTest,
                            public ::testing::WithParamInterface<RefusalCase> {
  protected:
   void load(const RefusalCase& c) {
-    state.ACABENT.push_back(header_row(c.first_header));
+    shipments.push_back(shipment_row(c.first_shipment));
     for (std::size_t i = 1; i < c.shipments; ++i) {
-      state.ACABENT.push_back(header_row({{4, "0002"}, {50, "A2"}}));
+      shipments.push_back(shipment_row({{4, "0002"}, {50, "A2"}}));
     }
-    state.ACABART = {item_row("A1", "p1"), item_row("A2", "p2")};
-    for (const Row& item : c.extra_items) state.ACABART.push_back(item);
+    items = {item_row("A1", "p1"), item_row("A2", "p2")};
+    for (const Row& item : c.extra_items) items.push_back(item);
   }
   void expect_nothing_written() {
-    EXPECT_TRUE(std::filesystem::is_empty(settings.CFILTEMP));
+    EXPECT_TRUE(std::filesystem::is_empty(settings.temp_dir));
     EXPECT_EQ(copy(), "<missing>");
-    EXPECT_EQ(state.CARCHPEDIDOTMP, "");
-    EXPECT_TRUE(state.ACLIENTES.empty());
-    EXPECT_EQ(field(state.ACABENT[0], 26), "99");
+    EXPECT_FALSE(request.has_value());
   }
 };
 
@@ -379,7 +384,7 @@ TEST_P(RequestRefusalTest, NothingIsCreatedAndTheProblemIsReported) {
 
 TEST_P(RequestRefusalTest, SilentRunWritesOnlyTheErrorLines) {
   const RefusalCase& c = GetParam();
-  settings.LSILENCIOSO = true;
+  settings.silent = true;
   load(c);
   EXPECT_FALSE(write());
   expect_nothing_written();
@@ -416,12 +421,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     1,
                     {"NOMBRE DE ARCHIVO NO VALIDO: TB_20111111112_10_2023/08_736001"}},
-        RefusalCase{"HeaderAmountTooWide",
+        RefusalCase{"ShipmentAmountTooWide",
                     {{46, "1000000000000"}},
                     {},
                     1,
                     {"IMPORTE FUERA DE RANGO EN CAMPO 46: 1000000000000;091R000100736001"}},
-        RefusalCase{"NegativeHeaderAmountTooWide",
+        RefusalCase{"NegativeShipmentAmountTooWide",
                     {{46, "-100000000000"}},
                     {},
                     2,
@@ -454,16 +459,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RequestFileTest, AmountOfAnItemOfNoShipmentIsNotRefused) {
-  state.ACABENT = {header_row({{50, "A"}})};
-  state.ACABART = {item_row("A", "a"), item_row("B", "b", "100000000000")};
+  shipments = {shipment_row({{50, "A"}})};
+  items = {item_row("A", "a"), item_row("B", "b", "100000000000")};
   EXPECT_TRUE(write());
   EXPECT_EQ(copy().find("***"), std::string::npos);
   EXPECT_EQ(errors(), "<missing>");
 }
 
 TEST_F(RequestFileTest, NoticeListsTheFirstTenProblemsAndTheFileAll) {
-  state.ACABENT = {header_row({{50, ""}})};
-  for (int j = 0; j < 12; ++j) state.ACABART.push_back(item_row("K", "k", "100000000000"));
+  shipments = {shipment_row({{50, ""}})};
+  for (int j = 0; j < 12; ++j) items.push_back(item_row("K", "k", "100000000000"));
   EXPECT_FALSE(write());
   const std::vector<std::string> error_lines = lines_of(errors());
   ASSERT_EQ(error_lines.size(), 12u);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/conversions.h"
 #include "cot/item_index.h"
-#include "run/conversions.h"
 
 namespace zorpcot {
 namespace {

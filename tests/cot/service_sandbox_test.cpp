@@ -3,11 +3,14 @@
 // reprocessed shipments and its error answers; and the stand-in's own command line.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/answer_outcome.h"
 #include "cot/answer.h"
-#include "cot/service_submission.h"
+#include "cot/result_lines.h"
+#include "cot/service_exchange.h"
 #include "support/cot_sandbox.h"
 #include "support/process.h"
 #include "support/service_run.h"
@@ -52,7 +55,7 @@ class ServiceSandbox : public ::testing::Test {
     runs.push_back(std::make_unique<test::TempDir>());
     const test::TempDir& run_dir = *runs.back();
     auto service = std::make_unique<ServiceRun>(run_dir, password);
-    service->state.CARCHPEDIDOTMP =
+    service->request_path =
         run_dir.write("TB_20111111112_10_20230809_736001.TXT",
                       request_file({"091R000100736001", "091R000251236001", "091R000300412002"}));
     service->installation.test_host = sandbox.host();
@@ -71,10 +74,11 @@ TEST_F(ServiceSandbox, AnswersEachShipmentInEveryReplyFraming) {
                        kPassword);
     auto service = run_against(sandbox);
 
-    ASSERT_TRUE(submit_request(service->run)) << framing;
+    const std::optional<std::string> answer = service->exchange();
+    ASSERT_TRUE(answer) << framing;
 
-    const std::string& xml = service->state.CXML;
-    EXPECT_EQ(slurp(service->settings.CFILEXMLRECIBIDO), xml + "\r\n") << framing;
+    const std::string& xml = *answer;
+    EXPECT_EQ(slurp(service->settings.answer_file), xml + "\r\n") << framing;
     EXPECT_EQ(xml.rfind("<?xml", 0), 0u) << framing;
     EXPECT_EQ(xml.substr(xml.size() - 17), "</respuestaCOT>\r\n") << framing;
     EXPECT_EQ(element_text(xml, "cuitEmpresa"), "20111111112") << framing;
@@ -83,18 +87,20 @@ TEST_F(ServiceSandbox, AnswersEachShipmentInEveryReplyFraming) {
     EXPECT_EQ(code.size(), 8u) << framing;
 
     // The answer reads as the service's answer does.
-    ASSERT_TRUE(interpret_answer(service->run)) << framing;
-    EXPECT_EQ(slurp(service->settings.CFILESALIDA),
+    const AnswerOutcome outcome = interpret_answer(xml);
+    ASSERT_TRUE(record_outcome(outcome, service->request_path, service->report)) << framing;
+    EXPECT_EQ(slurp(service->settings.output_file),
               "NUEVO COT    ,091R000100736001,100000001," + code + "\r\n" +
                   "REPROCESO COT,091R000300412002,100000001," + code + "\r\n")
         << framing;
-    EXPECT_EQ(slurp(service->settings.CFILEERROR),
+    EXPECT_EQ(slurp(service->settings.error_file),
               "ERROR CODIGO: 5;TEXTO A;091R000251236001\r\n"
               "ERROR CODIGO: 12;TEXTO B;091R000251236001\r\n")
         << framing;
-    EXPECT_EQ(service->state.ACOTS,
-              (std::vector<std::string>{"0001000100000001", "0003000100000001"}))
-        << framing;
+    const std::vector<GrantedCot> granted = granted_cots(outcome);
+    ASSERT_EQ(granted.size(), 2u) << framing;
+    EXPECT_EQ(granted[0].cot, "0001000100000001") << framing;
+    EXPECT_EQ(granted[1].cot, "0003000100000001") << framing;
     EXPECT_EQ(sandbox.wait_for_log("POST"),
               "POST /TransporteBienes/SeguridadCliente/presentarRemitos.do user=20111111112 "
               "file=TB_20111111112_10_20230809_736001.TXT shipments=3 -> accepted=1 rejected=1 "
@@ -128,12 +134,13 @@ TEST_F(ServiceSandbox, RefusesBadCredentialsAndUnreadableFilesWithAnErrorAnswer)
   for (const Case& c : cases) {
     CotSandbox sandbox(dir.path(), {"--user", c.user}, kPassword);
     auto service = run_against(sandbox, c.password);
-    service->state.CARCHPEDIDOTMP = dir.write("TB_case.TXT", c.file);
+    service->request_path = dir.write("TB_case.TXT", c.file);
 
-    ASSERT_TRUE(submit_request(service->run)) << c.what;
+    const std::optional<std::string> answer = service->exchange();
+    ASSERT_TRUE(answer) << c.what;
 
-    EXPECT_EQ(element_text(service->state.CXML, "mensajeError"), c.message) << c.what;
-    EXPECT_EQ(element_text(service->state.CXML, "cuitEmpresa"), "<absent>") << c.what;
+    EXPECT_EQ(element_text(*answer, "mensajeError"), c.message) << c.what;
+    EXPECT_EQ(element_text(*answer, "cuitEmpresa"), "<absent>") << c.what;
     const std::string log = sandbox.wait_for_log("POST");
     EXPECT_NE(log.find("-> error: " + c.message), std::string::npos) << c.what << ": " << log;
     EXPECT_EQ(sandbox.log().find("clave"), std::string::npos) << c.what;
@@ -147,19 +154,20 @@ TEST_F(ServiceSandbox, ServesHttpsWithTheGivenCertificate) {
   CotSandbox sandbox(dir.path(), {"--cert", good.cert_file, "--key", good.key_file}, kPassword);
   for (const std::string host : {"localhost", "127.0.0.1"}) {
     auto service = run_against(sandbox);
-    service->settings.NMODO = 1;
+    service->settings.mode = ServiceMode::production;
     service->installation.production_host = host + ":" + std::to_string(sandbox.port());
     service->installation.ca_file = ca.ca_file();
-    ASSERT_TRUE(submit_request(service->run)) << host;
-    EXPECT_EQ(element_text(service->state.CXML, "cuitEmpresa"), "20111111112") << host;
+    const std::optional<std::string> answer = service->exchange();
+    ASSERT_TRUE(answer) << host;
+    EXPECT_EQ(element_text(*answer, "cuitEmpresa"), "20111111112") << host;
   }
 
   auto refused = run_against(sandbox);
-  refused->settings.NMODO = 1;
+  refused->settings.mode = ServiceMode::production;
   refused->installation.production_host = "localhost:" + std::to_string(sandbox.port());
   refused->installation.ca_file = stranger.ca_file();
-  EXPECT_FALSE(submit_request(refused->run));
-  EXPECT_EQ(slurp(refused->settings.CFILEERROR),
+  EXPECT_FALSE(refused->exchange());
+  EXPECT_EQ(slurp(refused->settings.error_file),
             "ERROR DE CONEXION: TLS: certificate verify failed (unable to get local issuer "
             "certificate)\r\n");
   EXPECT_NE(sandbox.wait_for_log("TLS handshake failed"), "");
@@ -173,8 +181,9 @@ TEST_F(ServiceSandbox, CommandLineTakesThePasswordOnlyFromEnvironmentOrFile) {
   {
     CotSandbox sandbox(dir.path(), {"--password-file", password_file, "--once"}, "");
     auto service = run_against(sandbox, "from file");
-    ASSERT_TRUE(submit_request(service->run));
-    EXPECT_EQ(element_text(service->state.CXML, "cuitEmpresa"), "20111111112");
+    const std::optional<std::string> answer = service->exchange();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(element_text(*answer, "cuitEmpresa"), "20111111112");
   }
   const std::map<std::string, std::string> no_password;
   test::ProcessResult missing = test::run_process(COT_SANDBOX_BINARY, {}, dir.path(), no_password);
@@ -205,9 +214,9 @@ TEST_F(ServiceSandbox, OnceEndsAfterOneAnswerAndPortFileNamesThePort) {
   EXPECT_EQ(listening, "listening 127.0.0.1:" + port.substr(0, port.size() - 1) + " http");
 
   ServiceRun service(dir, kPassword);
-  service.state.CARCHPEDIDOTMP = dir.write("TB_one.TXT", request_file({"091R1"}));
+  service.request_path = dir.write("TB_one.TXT", request_file({"091R1"}));
   service.installation.test_host = "127.0.0.1:" + port.substr(0, port.size() - 1);
-  ASSERT_TRUE(submit_request(service.run));
+  ASSERT_TRUE(service.exchange());
   EXPECT_EQ(process.wait_for_exit(), 0);
 }
 

@@ -79,7 +79,7 @@ class ReaderCases : public ::testing::TestWithParam<ReaderCase> {};
 TEST_P(ReaderCases, ReadsRowsAndFields) {
   TempDir dir;
   const std::string path = dir.write("input.csv", GetParam().bytes);
-  EXPECT_EQ(FPARSESHA(path).rows(), GetParam().expected);
+  EXPECT_EQ(read_delimited_file(path).rows(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderCases, ::testing::ValuesIn(reader_cases()),
@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ReaderCases, ::testing::ValuesIn(reader_cases())
 
 TEST(DelimitedReader, FileThatCannotBeOpenedGivesEmptyTable) {
   TempDir dir;
-  EXPECT_TRUE(FPARSESHA(dir.file("missing.csv")).empty());
-  EXPECT_TRUE(FPARSESHA(dir.mkdir("folder.csv")).empty());
+  EXPECT_TRUE(read_delimited_file(dir.file("missing.csv")).empty());
+  EXPECT_TRUE(read_delimited_file(dir.mkdir("folder.csv")).empty());
 }
 
 TEST(DelimitedReader, LargeFileReadAcrossBlocks) {
@@ -98,7 +98,7 @@ TEST(DelimitedReader, LargeFileReadAcrossBlocks) {
   for (int i = 0; i < rows; ++i) bytes += "item" + std::to_string(i) + ",b,\"c,d\",e\r\n";
   bytes += "tail";
   TempDir dir;
-  const TextTable table = FPARSESHA(dir.write("items.csv", bytes));
+  const TextTable table = read_delimited_file(dir.write("items.csv", bytes));
   ASSERT_EQ(table.size(), static_cast<std::size_t>(rows));
   EXPECT_EQ(table.front().to_row(), (Row{"item0", "b", "c", "d", "e"}));
   EXPECT_EQ(table[rows - 1].to_row(), (Row{"item199999", "b", "c", "d", "e"}));

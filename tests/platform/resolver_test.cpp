@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "cot/service_submission.h"
+#include "cot/service_exchange.h"
 #include "support/service_run.h"
 #include "support/temp_dir.h"
 
@@ -79,7 +79,7 @@ struct SilentNameServer {
   }
   test::ServiceRun service(dir);
   service.installation.test_host = kHost;
-  ::_exit(submit_request(service.run) ? 1 : 0);
+  ::_exit(service.exchange() ? 1 : 0);
 }
 
 TEST(Resolver, NameServerThatNeverAnswersEndsInTimeoutNotInTheResolversOwnWait) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "run/run_settings.h"
-#include "run/run_state.h"
+#include "core/run_settings.h"
+#include "support/answer_outcomes.h"
 
 namespace zorpcot {
 namespace {
@@ -31,8 +31,8 @@ std::vector<std::string> describe(const std::vector<ReceiptElement>& elements) {
   return lines;
 }
 
-// A first shipment header of 50 fields with the dates (1, 6), vehicle (43) and trailer (44).
-Row header(const std::string& loaded, const std::string& departure) {
+// A shipment row of 50 fields with the dates (1, 6), vehicle (43) and trailer (44).
+Row shipment(const std::string& loaded, const std::string& departure) {
   Row row(50, "x");
   row[0] = loaded;
   row[5] = departure;
@@ -44,21 +44,27 @@ Row header(const std::string& loaded, const std::string& departure) {
 class ReceiptLayoutTest : public ::testing::Test {
  protected:
   ReceiptLayoutTest() {
-    settings.NMODO = 0;
-    settings.CJURISDICCION = "B";
-    settings.CCUITEMPRESA = "20111111112";
-    state.CNROCOT = "1234567890123456789";
-    state.CCODINTEG = "A1B2C3D4";
-    state.ACABENT = {header("20241230", "20241231"), header("20000101", "20000101")};
-    state.AREMITOS = {"9100010000012345  ", "9100010000012346 R"};
-    state.ACOTS = {"123456789012345", "4321"};
-    state.ACLIENTES = {
+    settings.mode = ServiceMode::test;
+    settings.jurisdiction = "B";
+    settings.company_cuit = "20111111112";
+    outcome.cot_number = "1234567890123456789";
+    outcome.integrity_code = "A1B2C3D4";
+    shipments = {shipment("20241230", "20241231"), shipment("20000101", "20000101")};
+    outcome.shipments = {test::accepted_shipment("9100010000012345", "123456789012345"),
+                         test::reprocessed_shipment("9100010000012346", "4321")};
+    recipients = {
         {"9100010000012345", "RECIPIENT ONE   Street 1"},
         {"9100010000012346", std::string(50, 'L') + "1234567890"},  // 60 characters
     };
   }
+  std::vector<std::string> page() const {
+    return describe(receipt_elements(settings, shipments, outcome, recipients));
+  }
+
   RunSettings settings;
-  RunState state;
+  Table shipments;
+  AnswerOutcome outcome;
+  Recipients recipients;
 };
 
 const std::vector<std::string> kTestModeReceipt = {
@@ -87,23 +93,23 @@ const std::vector<std::string> kTestModeReceipt = {
 };
 
 TEST_F(ReceiptLayoutTest, TestModePageWithTwoShipmentsTheSecondReprocessed) {
-  EXPECT_EQ(describe(receipt_elements(settings, state)), kTestModeReceipt);
+  EXPECT_EQ(page(), kTestModeReceipt);
 }
 
 TEST_F(ReceiptLayoutTest, ProductionModeLeavesOutOnlyTheBanner) {
-  settings.NMODO = 1;
+  settings.mode = ServiceMode::production;
   std::vector<std::string> expected = kTestModeReceipt;
   expected.erase(expected.begin() + 1, expected.begin() + 3);
-  EXPECT_EQ(describe(receipt_elements(settings, state)), expected);
+  EXPECT_EQ(page(), expected);
 }
 
 TEST_F(ReceiptLayoutTest, EmptyValuesPrintAsNothingAfterTheirLabels) {
-  for (const bool without_header : {false, true}) {
-    SCOPED_TRACE(without_header ? "no header" : "blank dates");
-    state.ACABENT = {header("", " ")};
-    if (without_header) state.ACABENT.clear();
-    state.CNROCOT.clear();
-    const auto lines = describe(receipt_elements(settings, state));
+  for (const bool without_shipment : {false, true}) {
+    SCOPED_TRACE(without_shipment ? "no shipment" : "blank dates");
+    shipments = {shipment("", " ")};
+    if (without_shipment) shipments.clear();
+    outcome.cot_number.clear();
+    const auto lines = page();
     for (const char* expected : {"20 19 10 bold 0,0,0 |CODIGO AUTORIZACION:    |",
                                  "22 19 10 bold 0,0,0 |FECHA DE CARGA:         |",
                                  "24 19 10 bold 0,0,0 |PARTIDA:                |",
@@ -127,7 +133,7 @@ TEST_F(ReceiptLayoutTest, PictureByJurisdictionCodeInExactCase) {
   };
   for (const auto& [code, picture] : cases) {
     SCOPED_TRACE(code);
-    settings.CJURISDICCION = code;
+    settings.jurisdiction = code;
     EXPECT_EQ(background_picture(code), picture);
     std::vector<std::string> expected = kTestModeReceipt;
     if (*picture == '\0') {
@@ -135,14 +141,13 @@ TEST_F(ReceiptLayoutTest, PictureByJurisdictionCodeInExactCase) {
     } else {
       expected[0] = std::string("picture 0 0 63 79 ") + picture;
     }
-    EXPECT_EQ(describe(receipt_elements(settings, state)), expected);
+    EXPECT_EQ(page(), expected);
   }
 }
 
 TEST_F(ReceiptLayoutTest, EmptyShipmentListShowsZeroCountsAndNoLines) {
-  state.AREMITOS.clear();
-  state.ACOTS.clear();
-  const auto lines = describe(receipt_elements(settings, state));
+  outcome.shipments.clear();
+  const auto lines = page();
   ASSERT_EQ(lines.size(), 15u);
   EXPECT_EQ(lines[8], "28 19 10 bold 0,0,0 |OPERACIONES RECIBIDAS:   0|");
   EXPECT_EQ(lines[9], "30 19 10 bold 0,0,0 |OPERACIONES PROCESADAS:  0|");
@@ -150,19 +155,17 @@ TEST_F(ReceiptLayoutTest, EmptyShipmentListShowsZeroCountsAndNoLines) {
 }
 
 TEST_F(ReceiptLayoutTest, CountOfAHundredDoesNotFit) {
-  state.AREMITOS.assign(100, "9100010000012345  ");
-  state.ACOTS.assign(100, "1");
-  const auto lines = describe(receipt_elements(settings, state));
+  outcome.shipments.assign(100, test::accepted_shipment("9100010000012345", "1"));
+  const auto lines = page();
   EXPECT_EQ(lines[8], "28 19 10 bold 0,0,0 |OPERACIONES RECIBIDAS:  **|");
   EXPECT_EQ(lines.back(), "140 32 10 bold 0,0,0 |RECIPIENT ONE   Street 1|");  // one page
 }
 
 TEST(RecipientLookup, SixteenCharactersAgainstTrimmedKeysByExactEquality) {
-  using Clients = std::vector<std::pair<std::string, std::string>>;
   struct Case {
     const char* what;
-    std::string entry;
-    Clients clients;
+    std::string line;
+    Recipients recipients;
     const char* recipient;  // nullptr: none found
   };
   const Case cases[] = {
@@ -182,7 +185,7 @@ TEST(RecipientLookup, SixteenCharactersAgainstTrimmedKeysByExactEquality) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string* found = find_recipient(c.entry, c.clients);
+    const std::string* found = find_recipient(c.line, c.recipients);
     if (c.recipient == nullptr) {
       EXPECT_EQ(found, nullptr);
     } else {
@@ -192,11 +195,10 @@ TEST(RecipientLookup, SixteenCharactersAgainstTrimmedKeysByExactEquality) {
   }
 }
 
-TEST_F(ReceiptLayoutTest, AnEntryWithoutRecipientLeavesItsRecipientColumnEmpty) {
-  state.AREMITOS = {"910001000001234  "};  // fifteen characters and the suffix
-  state.ACOTS = {"77"};
-  state.ACLIENTES = {{"910001000001234", "NEVER SHOWN"}};
-  const auto lines = describe(receipt_elements(settings, state));
+TEST_F(ReceiptLayoutTest, ALineWithoutRecipientLeavesItsRecipientColumnEmpty) {
+  outcome.shipments = {test::accepted_shipment("910001000001234", "77")};  // fifteen characters
+  recipients = {{"910001000001234", "NEVER SHOWN"}};
+  const auto lines = page();
   ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(lines[15], "41 5 10 bold 0,0,0 |910001000001234  |");
   EXPECT_EQ(lines[16], "41 22 10 bold 0,0,0 |77|");

@@ -9,7 +9,7 @@
 #include "platform/environment.h"
 #include "receipt/pdf_reader.h"
 #include "receipt/working_directory.h"
-#include "run/run_context.h"
+#include "support/answer_outcomes.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -26,28 +26,30 @@ std::string form_picture() {
 
 // A run after a successful submission of two shipments, the second reprocessed, in the
 // working directory of a temporary folder that holds the background picture.
-class ImprimirCotTest : public ::testing::Test {
+class ReceiptTest : public ::testing::Test {
  protected:
-  ImprimirCotTest() {
+  ReceiptTest() {
     dir.write("COTARBA.JPG", form_picture());
-    settings.NMODO = 0;
-    settings.CJURISDICCION = "B";
-    settings.CCUITEMPRESA = "20111111112";
-    settings.LPDF = true;
-    settings.LPREVIEW = false;
-    settings.CPDFNAME = "cot";
-    Row header(50, "");
-    header[0] = header[5] = "20230809";
-    header[42] = "AB123CD";
-    header[43] = "AC456EF";
-    state.ACABENT = {header};
-    state.CNROCOT = "4007999000123";
-    state.CCODINTEG = "F3A9C1";
-    state.AREMITOS = {"9100010000012345  ", "9100010000012346 R"};
-    state.ACOTS = {"123456789012345", "987654321098765"};
-    state.ACLIENTES = {{"9100010000012345", "ACME (SUR)   Av. \\ 1"},
-                       {"9100010000012346", "OTRO SA   Calle 2"}};
+    settings.mode = ServiceMode::test;
+    settings.jurisdiction = "B";
+    settings.company_cuit = "20111111112";
+    settings.pdf = true;
+    settings.preview = false;
+    settings.pdf_name = "cot";
+    Row shipment(50, "");
+    shipment[0] = shipment[5] = "20230809";
+    shipment[42] = "AB123CD";
+    shipment[43] = "AC456EF";
+    shipments = {shipment};
+    outcome.cot_number = "4007999000123";
+    outcome.integrity_code = "F3A9C1";
+    outcome.shipments = {test::accepted_shipment("9100010000012345", "123456789012345"),
+                         test::reprocessed_shipment("9100010000012346", "987654321098765")};
+    recipients = {{"9100010000012345", "ACME (SUR)   Av. \\ 1"},
+                  {"9100010000012346", "OTRO SA   Calle 2"}};
   }
+
+  void print() { print_receipt(settings, shipments, outcome, recipients, platform); }
 
   std::string receipt() const { return dir.file("docs/cot.pdf"); }
 
@@ -72,10 +74,9 @@ class ImprimirCotTest : public ::testing::Test {
   test::FakeDesktop desktop{dir.mkdir("docs")};
   Platform platform{environment, clock, random, notices, network, desktop};
   RunSettings settings;
-  RunState state;
-  Installation installation;
-  Report report{notices, settings};
-  RunContext run{settings, state, installation, platform, report};
+  Table shipments;
+  AnswerOutcome outcome;
+  Recipients recipients;
 };
 
 // The whole page as a reader sees it, word by word on the grid. On row 42 the reprocessed
@@ -129,71 +130,71 @@ std::size_t image_count(const std::string& pdf) {
   return std::count(listing.begin(), listing.end(), '\n') - 2;
 }
 
-TEST_F(ImprimirCotTest, WritesTheReceiptPageIntoTheDocumentsFolder) {
-  settings.CPDFNAME = "cot.old";
-  IMPRIMIRCOT(run);
+TEST_F(ReceiptTest, WritesTheReceiptPageIntoTheDocumentsFolder) {
+  settings.pdf_name = "cot.old";
+  print();
   EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, kShipments}));
   EXPECT_EQ(image_count(receipt()), 1u);
   EXPECT_TRUE(notices.shown.empty());
   EXPECT_TRUE(desktop.opened.empty());
 }
 
-TEST_F(ImprimirCotTest, TheRedBannerOnlyInTestMode) {
-  for (int mode : {0, 1}) {
-    SCOPED_TRACE(mode);
-    settings.NMODO = mode;
-    IMPRIMIRCOT(run);
+TEST_F(ReceiptTest, TheRedBannerOnlyInTestMode) {
+  for (const ServiceMode mode : {ServiceMode::test, ServiceMode::production}) {
+    const bool test_mode = mode == ServiceMode::test;
+    SCOPED_TRACE(test_mode ? "test" : "production");
+    settings.mode = mode;
+    print();
     EXPECT_EQ(sorted(grid_words()),
-              mode == 0 ? joined({kBanner, kValues, kShipments}) : joined({kValues, kShipments}));
+              test_mode ? joined({kBanner, kValues, kShipments}) : joined({kValues, kShipments}));
     const std::string bytes = slurp(receipt());
     std::size_t red = 0;
     for (std::size_t at = bytes.find("1.00 0.00 0.00 rg"); at != std::string::npos;
          at = bytes.find("1.00 0.00 0.00 rg", at + 1)) {
       ++red;
     }
-    EXPECT_EQ(red, mode == 0 ? 2u : 0u);
+    EXPECT_EQ(red, test_mode ? 2u : 0u);
   }
 }
 
-TEST_F(ImprimirCotTest, AnEmptyShipmentListCountsZeroAndDrawsNoLines) {
-  state.AREMITOS.clear();
-  state.ACOTS.clear();
-  IMPRIMIRCOT(run);
+TEST_F(ReceiptTest, AnEmptyShipmentListCountsZeroAndDrawsNoLines) {
+  outcome.shipments.clear();
+  print();
   EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, {{28, 44, "0"}, {30, 44, "0"}}}));
 }
 
-TEST_F(ImprimirCotTest, ThePictureOfTheJurisdictionFromTheWorkingDirectory) {
+TEST_F(ReceiptTest, ThePictureOfTheJurisdictionFromTheWorkingDirectory) {
   dir.write("COTMENDOZA.JPG", form_picture());
   const std::pair<const char*, std::size_t> cases[] = {
       {"B", 1}, {"S", 1}, {"M", 1}, {"C", 0} /* no COTAGIP.JPG here */, {"b", 0}, {"X", 0}};
   for (const auto& [jurisdiction, images] : cases) {
     SCOPED_TRACE(jurisdiction);
-    settings.CJURISDICCION = jurisdiction;
-    IMPRIMIRCOT(run);
+    settings.jurisdiction = jurisdiction;
+    print();
     EXPECT_EQ(image_count(receipt()), images);
     EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, kShipments}));
   }
 }
 
-TEST_F(ImprimirCotTest, PreviewOpensTheFileWhateverTheSelectFlag) {
-  settings.LPREVIEW = true;
+TEST_F(ReceiptTest, PreviewOpensTheFileWhateverTheSelectFlag) {
+  settings.preview = true;
   for (bool select : {true, false}) {
     SCOPED_TRACE(select);
-    settings.LSELPRINTER = select;
+    settings.choose_printer = select;
     desktop.opened.clear();
     std::filesystem::remove(receipt());
-    IMPRIMIRCOT(run);
+    print();
     EXPECT_EQ(desktop.opened, std::vector<std::string>{receipt()});
     EXPECT_TRUE(slurp(receipt()).starts_with("%PDF-1.3\r\n"));
   }
   EXPECT_TRUE(notices.shown.empty());
 }
 
-TEST_F(ImprimirCotTest, WithoutAPrintingServiceThePrinterKindSkipsTheReceiptSilently) {
-  settings.LPDF = false;
+TEST_F(ReceiptTest, WithoutAPrintingServiceThePrinterKindSkipsTheReceiptSilently) {
+  settings.pdf = false;
   for (bool select : {true, false}) {
-    settings.LSELPRINTER = select;
-    IMPRIMIRCOT(run);
+    settings.choose_printer = select;
+    print();
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("docs")));
   EXPECT_TRUE(notices.shown.empty());

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "core/report.h"
+#include "core/run_settings.h"
+
+namespace zorpcot {
+
+// Deletes one result file of the previous run when it exists; true when it no longer exists
+// afterwards. When it is still there: the warning "ERROR AL BORRAR ARCHIVO" (unless silent)
+// and the error-file line "ERROR AL BORRAR " + name, and false.
+bool delete_previous_result(const std::string& path, Report& report);
+
+// Deletes the previous run's output, error, request-copy and answer files in that order;
+// stops at the first that cannot be deleted.
+bool clear_previous_results(const RunSettings& settings, Report& report);
+
+}  // namespace zorpcot

@@ -1,0 +1,145 @@
+#include "app/run_sequence.h"
+
+#include <utility>
+
+#include "app/previous_results.h"
+#include "core/answer_outcome.h"
+#include "core/batch.h"
+#include "core/fault_handler.h"
+#include "core/installation.h"
+#include "core/report.h"
+#include "core/run_settings.h"
+#include "cot/answer.h"
+#include "cot/request_file.h"
+#include "cot/result_lines.h"
+#include "cot/service_exchange.h"
+#include "input/batch_reader.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "receipt/receipt.h"
+
+namespace zorpcot {
+namespace {
+
+// A run that ended without a submission.
+RunResult ended(RunResult::Kind kind) { return RunResult{kind, "", "", "", ""}; }
+
+// The warning for a missing input file, shown even in silent mode, and its error-file line.
+void report_missing(Report& report, const std::string& what, const std::string& long_name,
+                    const std::string& short_name) {
+  report.warning(what + "\r\n" + long_name + " O\r\n" + short_name, report.version(),
+                 Shown::always);
+  report.error_line(what);
+}
+
+// Finds the input files; switches the error file to its short name when only the
+// short-named header file is there.
+bool input_files_present(RunSettings& settings, Report& report) {
+  if (!is_regular_file(settings.header_file)) {
+    if (!is_regular_file(settings.header_file_short)) {
+      report_missing(report, "FALTA ARCHIVO CABECERA", settings.header_file,
+                     settings.header_file_short);
+      return false;
+    }
+    settings.error_file = settings.output_dir + "zpcoterr.txt";
+  }
+  if (!is_regular_file(settings.items_file) && !is_regular_file(settings.items_file_short)) {
+    report_missing(report, "FALTA ARCHIVO ARTICULOS", settings.items_file,
+                   settings.items_file_short);
+    return false;
+  }
+  return true;
+}
+
+// What a successful submission leaves: the request file written and the answer's outcome.
+struct Submission {
+  RequestFile request;
+  AnswerOutcome outcome;
+};
+
+// Writes the request file, posts it, reads the answer and records its outcome; nothing when
+// the batch is refused, the connection fails or the answer grants no COT, each failure
+// reported where it happened.
+std::optional<Submission> submit(const Batch& batch, const RunSettings& settings,
+                                 const Installation& installation, Platform& platform,
+                                 Report& report) {
+  Operation op("submit");
+  std::optional<RequestFile> request =
+      write_request_file(batch, settings, installation.origin_cuit, report);
+  if (!request) return std::nullopt;
+  const std::optional<std::string> answer =
+      exchange_request(request->path, settings, installation, platform, report);
+  if (!answer) return std::nullopt;
+  AnswerOutcome outcome = interpret_answer(*answer);
+  if (!record_outcome(outcome, request->path, report)) return std::nullopt;
+  return Submission{std::move(*request), std::move(outcome)};
+}
+
+// Deletes the temporary request file after a successful run; a failure is shown unless silent.
+void delete_temporary_request(const std::string& path, Report& report) {
+  const int error = delete_file(path);
+  if (error == 0) return;
+  std::string code = std::to_string(error);
+  if (code.size() < 5) code.insert(0, 5 - code.size(), ' ');
+  report.warning("ERROR BORRADO ARCHIVO TEMPORAL\r\n" + path + "\r\nERROR: " + code, "",
+                 Shown::unless_silent);
+}
+
+}  // namespace
+
+RunResult run(const std::optional<std::string>& run_argument, Platform& platform,
+              const std::string& executable_dir) {
+  Operation op("run");
+  RunSettings settings;
+  Report report(platform.notices, settings);
+
+  read_start_up_values(platform.environment, settings);
+  if (settings.debug) report.information("MODO DEBUG", "", Shown::always);
+  const InstallationLoad installation =
+      load_installation(installation_path(platform.environment, executable_dir));
+
+  const std::string default_password =
+      installation.installation ? installation.installation->default_password : "";
+  const ArgumentSplit split = split_run_argument(run_argument, default_password);
+  if (split.outcome == ArgumentSplit::Outcome::missing_jurisdiction) {
+    report.warning("FALTA INDICAR JURISDICCION...", settings.version_title, Shown::always);
+    return ended(RunResult::Kind::missing_jurisdiction);
+  }
+  if (split.outcome == ArgumentSplit::Outcome::help) {
+    report.information(usage_text(), usage_title(), Shown::always);
+    return ended(RunResult::Kind::ended_early);
+  }
+  derive_settings(split.positions, platform.environment, settings);
+
+  if (!clear_previous_results(settings, report)) return ended(RunResult::Kind::ended_early);
+  if (!installation.installation) {
+    report.warning(installation.problem.notice, settings.version_title, Shown::always);
+    report.error_line(installation.problem.error_line);
+    return ended(RunResult::Kind::ended_early);
+  }
+  settings.company_cuit = installation.installation->company_cuit;
+  if (!input_files_present(settings, report)) return ended(RunResult::Kind::ended_early);
+
+  const std::optional<Batch> batch = read_batch(settings, platform, report);
+  if (!batch) return ended(RunResult::Kind::input_refused);
+  const std::optional<Submission> submission =
+      submit(*batch, settings, *installation.installation, platform, report);
+  if (!submission) {
+    report.warning("ERROR AL TRAMITAR EL COT", "", Shown::unless_silent);
+    report.error_line("ERROR AL TRAMITAR EL COT");
+    return ended(RunResult::Kind::ended_early);
+  }
+
+  const AnswerOutcome& outcome = submission->outcome;
+  const std::string message =
+      "NUEVO COT: " + outcome.cot_number + "\r\nCOD. INTEGRIDAD:\r\n" + outcome.integrity_code;
+  report.information(message, settings.version_title, Shown::unless_silent);
+  if (settings.print) {
+    print_receipt(settings, batch->shipments, outcome, submission->request.recipients, platform);
+  }
+  delete_temporary_request(submission->request.path, report);
+  return RunResult{RunResult::Kind::submitted, message, outcome.last_unique_number(),
+                   outcome.cot_number, outcome.integrity_code};
+}
+
+}  // namespace zorpcot

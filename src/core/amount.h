@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorpcot {
+
+// A money amount in integer hundredths; absent when the value read does not fit in 64 bits.
+using Amount = std::optional<std::int64_t>;
+
+// The amount a field's text gives: the Number reading of the text times 100, rounded to a
+// whole number as the Fixed-width number rounds (halves away from zero, on the exact decimal
+// expansion of a double).
+Amount read_amount(std::string_view text);
+
+// The amount's digits, "-" first when negative; nothing when it is absent or needs more than
+// width characters.
+std::optional<std::string> amount_text(Amount amount, int width);
+
+}  // namespace zorpcot

@@ -1,0 +1,79 @@
+#include "core/installation.h"
+
+#include <ini.h>
+
+#include <cstring>
+
+#include "platform/environment.h"
+#include "platform/files.h"
+
+namespace zorpcot {
+namespace {
+
+constexpr const char* kSystemPath = "/etc/zorpcot/zorpcot.conf";
+
+int on_entry(void* user, const char* section, const char* name, const char* value) {
+  auto& installation = *static_cast<Installation*>(user);
+  if (std::strcmp(section, "installation") != 0) return 1;
+  const std::string key = name;
+  if (key == "company_cuit") installation.company_cuit = value;
+  if (key == "origin_cuit") installation.origin_cuit = value;
+  if (key == "default_password") installation.default_password = value;
+  if (key == "test_host") installation.test_host = value;
+  if (key == "production_host") installation.production_host = value;
+  if (key == "ca_file") installation.ca_file = value;
+  return 1;
+}
+
+bool eleven_digits(const std::string& text) {
+  if (text.size() != 11) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+InstallationLoad problem(const std::string& notice, const std::string& error_line) {
+  return InstallationLoad{std::nullopt, InstallationProblem{notice, error_line}};
+}
+
+}  // namespace
+
+std::string installation_path(const Environment& environment, const std::string& executable_dir) {
+  const std::string chosen = environment.get("ZORPCOT_CONFIG");
+  if (!chosen.empty()) return chosen;
+  const std::string beside = executable_dir + "zorpcot.conf";
+  if (!executable_dir.empty() && is_regular_file(beside)) return beside;
+  return kSystemPath;
+}
+
+InstallationLoad load_installation(const std::string& path) {
+  Installation installation;
+  installation.path = path;
+  if (!is_regular_file(path)) {
+    return problem("FALTA ARCHIVO DE CONFIGURACION\r\n" + path,
+                   "FALTA ARCHIVO DE CONFIGURACION " + path);
+  }
+  const int parsed = ini_parse(path.c_str(), on_entry, &installation);
+  if (parsed < 0) {
+    return problem("NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION\r\n" + path,
+                   "NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION " + path);
+  }
+  if (parsed > 0) {
+    const std::string where = "LINEA " + std::to_string(parsed) + " DE " + path;
+    return problem("ERROR EN ARCHIVO DE CONFIGURACION\r\n" + where,
+                   "ERROR EN ARCHIVO DE CONFIGURACION, " + where);
+  }
+  for (const auto& [key, value] :
+       {std::pair<const char*, const std::string&>{"company_cuit", installation.company_cuit},
+        {"origin_cuit", installation.origin_cuit}}) {
+    if (!eleven_digits(value)) {
+      const std::string what = std::string(key) + " DEBE TENER 11 DIGITOS";
+      return problem("CONFIGURACION INVALIDA EN " + path + "\r\n" + what,
+                     "CONFIGURACION INVALIDA EN " + path + ": " + what);
+    }
+  }
+  return InstallationLoad{installation, {}};
+}
+
+}  // namespace zorpcot

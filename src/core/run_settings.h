@@ -1,0 +1,81 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorpcot {
+
+class Environment;
+
+// The version title of every notice.
+inline constexpr const char* kVersionTitle = "ZORPCOT 4.0";
+
+// Which service of the agency a run talks to.
+enum class ServiceMode {
+  test,        // the test service, over plain HTTP; the receipt carries the test banner
+  production,  // the production service, over TLS
+};
+
+// The run settings: derived once from the run argument and the environment, then read-only
+// (except error_file, which may switch to its short name during the input-file check).
+struct RunSettings {
+  ServiceMode mode = ServiceMode::test;
+  std::string jurisdiction;  // the agency's code of the province ("B" Buenos Aires)
+  std::string password;      // secret: never shown, logged or written
+  bool silent = true;        // notices suppressed unless shown always
+  std::string input_dir;     // with a trailing separator, or ""
+  std::string output_dir;    // with a trailing separator, or ""
+  bool print = true;         // produce the receipt after a successful submission
+  bool choose_printer = true;
+  bool preview = true;
+  bool pdf = false;  // the receipt goes into a PDF file rather than to a printer
+  std::string pdf_name;
+  std::string company_cuit;
+  std::string temp_dir;  // where the request file is written; with a trailing separator
+  std::string default_sales_point;
+  std::string default_plant;
+  std::string default_door;
+  bool debug = false;  // debug notices shown
+  std::string version_title = kVersionTitle;
+  std::string header_file;  // the shipments, one per line
+  std::string header_file_short;
+  std::string items_file;  // the shipped items, one per line
+  std::string items_file_short;
+  std::string output_file;
+  std::string error_file;
+  std::string request_copy_file;
+  std::string answer_file;
+};
+
+// The run argument split at commas and completed, or the early end it leads to.
+struct ArgumentSplit {
+  enum class Outcome { settings, missing_jurisdiction, help };
+  Outcome outcome = Outcome::settings;
+  std::vector<std::string> positions;  // twelve positions, blanks given their defaults
+};
+
+// Start-up values: installation defaults, debug flag and version title from the environment.
+void read_start_up_values(const Environment& environment, RunSettings& settings);
+
+// Splits and completes the run argument; absent counts as "". default_password fills
+// position 4 when blank.
+ArgumentSplit split_run_argument(const std::optional<std::string>& argument,
+                                 const std::string& default_password);
+
+// Derives mode, jurisdiction, password, flags, directories, temporary directory and file
+// names from the completed positions.
+void derive_settings(const std::vector<std::string>& positions, const Environment& environment,
+                     RunSettings& settings);
+
+// The flag rule: on exactly when the trimmed text is "S", "s" or "Ss".
+bool flag_on(const std::string& text);
+
+// The directory with a trailing separator; "" stays "".
+std::string normalised_directory(const std::string& directory);
+
+// The usage notice's title and text (Windows-1252 bytes).
+std::string usage_title();
+std::string usage_text();
+
+}  // namespace zorpcot

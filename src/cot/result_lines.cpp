@@ -1,0 +1,72 @@
+#include "cot/result_lines.h"
+
+#include "core/fault_handler.h"
+
+namespace zorpcot {
+namespace {
+
+void report_service_error(const std::string& message, const std::string& request_path,
+                          Report& report) {
+  report.warning(message, report.version(), Shown::unless_silent);
+  report.error_line(message);
+  const std::string sent = "ARCHIVO ENVIADO: " + request_path;
+  report.information(sent, "", Shown::always);
+  report.error_line(sent);
+}
+
+// The unique number and the batch's values, the end of both kinds of output line.
+std::string line_end(const AnswerOutcome& outcome, const ShipmentOutcome& shipment) {
+  return shipment.unique_number + "," + outcome.cot_number + "," + outcome.integrity_code;
+}
+
+// Records a shipment the service did not process, one error at a time; gives the last
+// message shown.
+std::string record_errors(const AnswerOutcome& outcome, const ShipmentOutcome& shipment,
+                          Report& report) {
+  std::string message;
+  for (const ShipmentError& error : shipment.errors) {
+    if (error.reprocessed) {
+      message = "REPROCESO COT: " + outcome.cot_number + "\r\nCOD. INTEGRIDAD:\r\n" +
+                outcome.integrity_code + "\r\nNRO. UNICO:;" + shipment.unique_number;
+      report.information(message, report.version(), Shown::unless_silent);
+      report.output_line("REPROCESO COT," + line_end(outcome, shipment));
+    } else {
+      message =
+          "ERROR CODIGO: " + error.code + ";" + error.description + ";" + shipment.unique_number;
+      report.warning(message, report.version(), Shown::unless_silent);
+      report.error_line(message);
+    }
+  }
+  return message;
+}
+
+}  // namespace
+
+bool record_outcome(const AnswerOutcome& outcome, const std::string& request_path, Report& report) {
+  Operation op("record_outcome");
+  if (outcome.service_error) {
+    report_service_error(*outcome.service_error, request_path, report);
+    return false;
+  }
+  std::string last_message;
+  if (outcome.shipments.empty()) {
+    last_message = "No hay detalle de comprobantes autorizados o rechazados...";
+    report.warning(last_message, report.version(), Shown::unless_silent);
+    report.error_line(last_message);
+  }
+  bool granted = false;
+  for (const ShipmentOutcome& shipment : outcome.shipments) {
+    if (shipment.accepted) {
+      report.output_line("NUEVO COT    ," + line_end(outcome, shipment));
+      granted = true;
+      continue;
+    }
+    const std::string message = record_errors(outcome, shipment, report);
+    if (!message.empty()) last_message = message;
+    for (const ShipmentError& error : shipment.errors) granted = granted || error.reprocessed;
+  }
+  report.information(last_message, "", Shown::debug_only);
+  return granted;
+}
+
+}  // namespace zorpcot

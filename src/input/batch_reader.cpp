@@ -1,0 +1,82 @@
+#include "input/batch_reader.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/conversions.h"
+#include "core/fault_handler.h"
+#include "input/delimited_reader.h"
+#include "input/field_listing.h"
+#include "input/input_limits.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/random.h"
+
+namespace zorpcot {
+namespace {
+
+// The long file name when a file of that name exists, else the short one.
+const std::string& file_to_read(const std::string& long_name, const std::string& short_name) {
+  return is_regular_file(long_name) ? long_name : short_name;
+}
+
+// Reports the problem, if any, as a warning notice and an error-file line; true when none.
+bool within_limits(Report& report, const std::optional<std::string>& problem) {
+  if (!problem) return true;
+  report.warning(*problem, report.version(), Shown::unless_silent);
+  report.error_line(*problem);
+  return false;
+}
+
+// Sets the field (1-based) to the installation default unless the default is blank.
+void apply_default(Row& shipment, std::size_t k, const std::string& value) {
+  if (!is_blank(value)) shipment[k - 1] = value;
+}
+
+void apply_installation_defaults(const RunSettings& settings, Table& shipments) {
+  for (Row& shipment : shipments) {
+    apply_default(shipment, 4, settings.default_sales_point);
+    apply_default(shipment, 47, settings.default_plant);
+    apply_default(shipment, 48, settings.default_door);
+  }
+}
+
+// Three-digit random draw followed by the seconds of the day in five digits; drawn first.
+std::string document_number(Platform& platform) {
+  const std::string draw = zero_padded(Number::of(std::int64_t{platform.random.number()}), 3);
+  return draw + zero_padded(Number::of(seconds_of_day(platform.clock)), 5);
+}
+
+// Today's date into fields 1 and 6 (the clock read for each), a new document number into 5.
+void complete_shipment(Row& shipment, Platform& platform) {
+  shipment[0] = compact_date(platform.clock);
+  shipment[5] = compact_date(platform.clock);
+  shipment[4] = document_number(platform);
+}
+
+}  // namespace
+
+std::optional<Batch> read_batch(const RunSettings& settings, Platform& platform, Report& report) {
+  Operation op("read_batch");
+  const std::string& header_path = file_to_read(settings.header_file, settings.header_file_short);
+  // Checked while still compact: a file of empty lines must not grow into a huge table.
+  const TextTable header_table = read_delimited_file(header_path);
+  if (!within_limits(report, header_file_problem(header_table, header_path))) return std::nullopt;
+  Table shipments = header_table.rows();
+  apply_installation_defaults(settings, shipments);
+  report.warning(field_listing("DEBEN SER 50 CAMPOS", shipments.front()), "ZORPCOTCABE.CSV",
+                 Shown::debug_only);
+  for (Row& shipment : shipments) complete_shipment(shipment, platform);
+
+  const std::string& items_path = file_to_read(settings.items_file, settings.items_file_short);
+  TextTable items = read_delimited_file(items_path);
+  if (!within_limits(report, items_file_problem(items, shipments, items_path))) {
+    return std::nullopt;
+  }
+  report.warning(field_listing("DEBEN SER 8 CAMPOS", items.front().to_row()), "ZORPCOTARTI.CSV",
+                 Shown::debug_only);
+  return make_batch(std::move(shipments), std::move(items));
+}
+
+}  // namespace zorpcot

@@ -1,0 +1,175 @@
+#include "app/run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/run_settings.h"
+#include "support/fakes.h"
+#include "support/installation_file.h"
+#include "support/temp_dir.h"
+
+namespace zorpcot {
+namespace {
+
+using test::exists;
+using test::FakePlatform;
+using test::ShownNotice;
+using test::slurp;
+using test::TempDir;
+using Kind = RunResult::Kind;
+
+constexpr NoticeKind kInformation = NoticeKind::information;
+constexpr NoticeKind kWarning = NoticeKind::warning;
+
+// A run with its own input and output folders and settings file.
+struct RunFixture {
+  TempDir dir;
+  std::string in = dir.mkdir("in") + "/";
+  std::string out = dir.mkdir("out") + "/";
+  std::map<std::string, std::string> variables{{"ZORPCOT_CONFIG", test::write_installation(dir)}};
+
+  RunResult run(const std::optional<std::string>& argument) {
+    FakePlatform fake(variables);
+    const RunResult result = zorpcot::run(argument, fake.platform, "");
+    notices = fake.notices.shown;
+    return result;
+  }
+  std::string argument(const std::string& silent) const {
+    return "0,B,,," + silent + "," + in + "," + out + ",N";
+  }
+  std::vector<ShownNotice> notices;
+};
+
+TEST(RunSequence, EarlyEndsBeforeTheSettings) {
+  struct Case {
+    std::optional<std::string> argument;
+    std::string debug;
+    Kind kind;
+    std::vector<ShownNotice> notices;
+  };
+  const ShownNotice usage{kInformation, usage_title(), usage_text()};
+  const ShownNotice jurisdiction{kWarning, "ZORPCOT 4.0", "FALTA INDICAR JURISDICCION..."};
+  const ShownNotice debug{kInformation, "", "MODO DEBUG"};
+  const Case cases[] = {
+      {std::nullopt, "", Kind::ended_early, {usage}},
+      {"", "", Kind::ended_early, {usage}},
+      {"/?", "", Kind::missing_jurisdiction, {jurisdiction}},
+      {"0, ,x,,S", "", Kind::missing_jurisdiction, {jurisdiction}},
+      {"ayuda,X,,,S", "", Kind::ended_early, {usage}},
+      {"/?", "si", Kind::missing_jurisdiction, {debug, jurisdiction}},
+      {"", "SI", Kind::ended_early, {debug, usage}},
+  };
+  for (const auto& c : cases) {
+    RunFixture fixture;
+    fixture.variables["DEBUG"] = c.debug;
+    EXPECT_EQ(fixture.run(c.argument).kind, c.kind) << c.argument.value_or("<absent>");
+    EXPECT_EQ(fixture.notices, c.notices) << c.argument.value_or("<absent>");
+  }
+}
+
+TEST(RunSequence, ClearsThePreviousResultsAndReportsMissingInput) {
+  RunFixture fixture;
+  for (const char* name : {"zorpcot.csv", "zorpcoterro.txt", "cotpedido.txt", "cotrespuesta.xml"}) {
+    fixture.dir.write(std::string("out/") + name, "previous run\r\n");
+  }
+  fixture.dir.write("out/zpcoterr.txt", "earlier\r\n");
+
+  EXPECT_EQ(fixture.run(fixture.argument("S")).kind, Kind::ended_early);
+
+  const std::string header = fixture.in + "zorpcotcabe.csv";
+  EXPECT_EQ(fixture.notices,
+            (std::vector<ShownNotice>{
+                {kWarning, "ZORPCOT 4.0",
+                 "FALTA ARCHIVO CABECERA\r\n" + header + " O\r\n" + fixture.in + "zpcotcab.csv"}}));
+  EXPECT_FALSE(exists(fixture.out + "zorpcot.csv"));
+  EXPECT_FALSE(exists(fixture.out + "cotpedido.txt"));
+  EXPECT_FALSE(exists(fixture.out + "cotrespuesta.xml"));
+  EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"), "FALTA ARCHIVO CABECERA\r\n");
+  EXPECT_EQ(slurp(fixture.out + "zpcoterr.txt"), "earlier\r\n");  // never cleared
+}
+
+TEST(RunSequence, ShortHeaderNameSwitchesTheErrorFile) {
+  RunFixture fixture;
+  fixture.dir.write("in/zpcotcab.csv", "x\r\n");
+  fixture.dir.write("out/zorpcoterro.txt", "previous run\r\n");
+  fixture.dir.write("out/zpcoterr.txt", "earlier\r\n");
+
+  EXPECT_EQ(fixture.run(fixture.argument("N")).kind, Kind::ended_early);
+
+  EXPECT_EQ(
+      fixture.notices,
+      (std::vector<ShownNotice>{{kWarning, "ZORPCOT 4.0",
+                                 "FALTA ARCHIVO ARTICULOS\r\n" + fixture.in +
+                                     "zorpcotarti.csv O\r\n" + fixture.in + "zpcotart.csv"}}));
+  EXPECT_FALSE(exists(fixture.out + "zorpcoterro.txt"));
+  EXPECT_EQ(slurp(fixture.out + "zpcoterr.txt"), "earlier\r\nFALTA ARCHIVO ARTICULOS\r\n");
+}
+
+TEST(RunSequence, InputFilesThatAreDirectoriesCountAsAbsent) {
+  RunFixture fixture;
+  fixture.dir.mkdir("in/zorpcotcabe.csv");
+  fixture.dir.write("in/zpcotcab.csv", "x\r\n");
+  fixture.dir.mkdir("in/zorpcotarti.csv");
+  EXPECT_EQ(fixture.run(fixture.argument("S")).kind, Kind::ended_early);
+  EXPECT_EQ(slurp(fixture.out + "zpcoterr.txt"), "FALTA ARCHIVO ARTICULOS\r\n");
+}
+
+TEST(RunSequence, UndeletableOutputFileEndsTheRunAndLeavesTheLaterFiles) {
+  for (const std::string silent : {"S", "N"}) {
+    RunFixture fixture;
+    const std::string output = fixture.dir.write("out/zorpcot.csv", "previous\r\n");
+    fixture.dir.write("out/zorpcoterro.txt", "previous error\r\n");
+    fixture.dir.write("out/cotrespuesta.xml", "<previous/>\r\n");
+    ASSERT_EQ(std::system(("chattr +i '" + output + "'").c_str()), 0);
+
+    const Kind kind = fixture.run(fixture.argument(silent)).kind;
+    std::system(("chattr -i '" + output + "'").c_str());
+
+    EXPECT_EQ(kind, Kind::ended_early);
+    const std::vector<ShownNotice> shown{
+        {kWarning, "ZORPCOT 4.0", "ERROR AL BORRAR ARCHIVO\r\n" + output}};
+    EXPECT_EQ(fixture.notices, silent == "S" ? std::vector<ShownNotice>{} : shown);
+    EXPECT_EQ(slurp(output), "previous\r\n");
+    EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"),
+              "previous error\r\nERROR AL BORRAR " + output + "\r\n");
+    EXPECT_EQ(slurp(fixture.out + "cotrespuesta.xml"), "<previous/>\r\n");
+  }
+}
+
+TEST(RunSequence, InstallationProblemsEndTheRunAfterClearing) {
+  struct Case {
+    std::string contents;  // "" for no file at all
+    std::string notice;    // after the settings path and its separator
+    std::string line;
+  };
+  const Case cases[] = {
+      {"", "FALTA ARCHIVO DE CONFIGURACION\r\n@", "FALTA ARCHIVO DE CONFIGURACION @"},
+      {"[installation]\ncompany_cuit = 2011111111\norigin_cuit = 30000000000\n",
+       "CONFIGURACION INVALIDA EN @\r\ncompany_cuit DEBE TENER 11 DIGITOS",
+       "CONFIGURACION INVALIDA EN @: company_cuit DEBE TENER 11 DIGITOS"},
+      {"[installation]\ncompany_cuit = 20111111112\norigin_cuit = 3000000000X\n",
+       "CONFIGURACION INVALIDA EN @\r\norigin_cuit DEBE TENER 11 DIGITOS",
+       "CONFIGURACION INVALIDA EN @: origin_cuit DEBE TENER 11 DIGITOS"},
+      {"[installation]\nthis line is not a setting\n",
+       "ERROR EN ARCHIVO DE CONFIGURACION\r\nLINEA 2 DE @",
+       "ERROR EN ARCHIVO DE CONFIGURACION, LINEA 2 DE @"},
+  };
+  for (const auto& c : cases) {
+    RunFixture fixture;
+    const std::string path = fixture.dir.file("settings.conf");
+    if (!c.contents.empty()) fixture.dir.write("settings.conf", c.contents);
+    fixture.variables["ZORPCOT_CONFIG"] = path;
+    fixture.dir.write("out/zorpcot.csv", "previous\r\n");
+    const auto replace = [&](std::string text) { return text.replace(text.find('@'), 1, path); };
+
+    EXPECT_EQ(fixture.run(fixture.argument("S")).kind, Kind::ended_early);
+    EXPECT_EQ(fixture.notices,
+              (std::vector<ShownNotice>{{kWarning, "ZORPCOT 4.0", replace(c.notice)}}));
+    EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"), replace(c.line) + "\r\n");
+    EXPECT_FALSE(exists(fixture.out + "zorpcot.csv"));
+  }
+}
+
+}  // namespace
+}  // namespace zorpcot

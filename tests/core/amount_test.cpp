@@ -1,0 +1,70 @@
+#include "core/amount.h"
+
+#include <gtest/gtest.h>
+
+namespace zorpcot {
+namespace {
+
+struct AmountCase {
+  const char* text;
+  Amount hundredths;
+};
+
+// Field texts and the amounts they give: rounded halves away from zero on the decimal value
+// of the double read, absent beyond 64 bits.
+const AmountCase kAmounts[] = {
+    {"1234.56", 123456},
+    {"12", 1200},
+    {"", 0},
+    {" \t\r\n", 0},
+    {"  7", 700},
+    {"+3.1", 310},
+    {"0012.50", 1250},
+    {".5", 50},
+    {"5.", 500},
+    {"12,50", 1200},
+    {"1.234,56", 123},
+    {"12abc", 1200},
+    {"1e5", 100},
+    {"- 5", 0},
+    {"abc", 0},
+    {"12.345", 1235},
+    {"1.005", 101},
+    {"0.285", 29},
+    {"8.995", 899},
+    {"0.005", 1},
+    {"0.004", 0},
+    {"-0.004", 0},
+    {"-0.005", -1},
+    {"-12.345", -1235},
+    {"999999999999.99", 99999999999999},
+    {"123456789012", 12345678901200},
+    {"1.2.3", 120},
+    {"99999999999999999999", std::nullopt},
+};
+
+TEST(ReadAmount, GivesTheTableOfHundredths) {
+  for (const auto& c : kAmounts) {
+    EXPECT_EQ(read_amount(c.text), c.hundredths) << "text [" << c.text << "]";
+  }
+}
+
+TEST(ReadAmount, WholeNumbersExactUpTo64Bits) {
+  EXPECT_EQ(read_amount("92233720368547758"), INT64_C(9223372036854775800));
+  EXPECT_EQ(read_amount("-92233720368547758"), INT64_C(-9223372036854775800));
+  EXPECT_EQ(read_amount("92233720368547759"), std::nullopt);
+}
+
+TEST(AmountText, DigitsWithinTheWidthElseNothing) {
+  EXPECT_EQ(amount_text(read_amount("999999999999.99"), 14), "99999999999999");
+  EXPECT_EQ(amount_text(read_amount("999999999999.99"), 13), std::nullopt);
+  EXPECT_EQ(amount_text(read_amount("123456789012"), 13), std::nullopt);
+  EXPECT_EQ(amount_text(read_amount("99999999999.99"), 13), "9999999999999");
+  EXPECT_EQ(amount_text(read_amount("-9999999999.99"), 13), "-999999999999");
+  EXPECT_EQ(amount_text(read_amount("-99999999999.99"), 13), std::nullopt);
+  EXPECT_EQ(amount_text(read_amount("-0.004"), 1), "0");
+  EXPECT_EQ(amount_text(read_amount("99999999999999999999"), 40), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zorpcot

@@ -1,0 +1,55 @@
+#include "core/line_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/temp_dir.h"
+
+namespace zorpcot {
+namespace {
+
+using test::slurp;
+using test::TempDir;
+
+TEST(AppendLine, ByNameCreatesAppendsAndKeepsBytes) {
+  TempDir dir;
+  const std::string path = dir.file("zorpcoterro.txt");
+  append_line(path, "first");
+  append_line(path, std::string("caf\xE9 \x01|\r\nx", 10));
+  append_line(path, "a");
+  EXPECT_EQ(slurp(path), std::string("first\r\ncaf\xE9 \x01|\r\nx\r\na\r\n", 22));
+}
+
+TEST(AppendLine, LinesThatCannotBeWrittenAreLostSilently) {
+  TempDir dir;
+  append_line(dir.file("missing/zorpcot.csv"), "lost");
+  EXPECT_FALSE(test::exists(dir.file("missing/zorpcot.csv")));
+
+  const std::string folder = dir.mkdir("zorpcot.csv");  // a directory in the file's place
+  append_line(folder, "lost");
+
+  const std::string locked = dir.write("locked.txt", "kept\r\n");
+  ASSERT_EQ(std::system(("chattr +i '" + locked + "'").c_str()), 0);
+  append_line(locked, "lost");
+  std::system(("chattr -i '" + locked + "'").c_str());
+  EXPECT_EQ(slurp(locked), "kept\r\n");
+}
+
+TEST(AppendLine, ByHandleAppendsToTheCreatedFile) {
+  TempDir dir;
+  const std::string path = dir.write("request.txt", "old contents\r\n");
+  File file = create_line_file(path);
+  ASSERT_TRUE(file.valid());
+  append_line(file, "01|20111111112");
+  append_line(file, "04|1");
+  file.close();
+  EXPECT_EQ(slurp(path), "01|20111111112\r\n04|1\r\n");
+
+  File invalid = create_line_file(dir.file("missing/request.txt"));
+  EXPECT_FALSE(invalid.valid());
+  append_line(invalid, "lost");
+}
+
+}  // namespace
+}  // namespace zorpcot
