@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the delimited text reader and checks what must hold for any file:
 // one row per terminator, no quote left in a field, no row beyond its window, and the same
-// table whatever the size of the blocks the file is read in.
+// table whatever the size of the blocks the file is read in and however many rows past the
+// count are held.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -41,5 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(row_length <= 4096);
   }
   check(zorpcot::parse_delimited_text(text, 61) == table);
+  // Letting pending rows go and reading them again gives the same table.
+  check(zorpcot::parse_delimited_text(text, 61, 0) == table);
+  check(zorpcot::parse_delimited_text(text, 4096, 1) == table);
   return 0;
 }

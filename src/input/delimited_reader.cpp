@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <deque>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -132,20 +133,71 @@ void reserve_by_sample(TextTable& table, std::size_t sample_bytes, std::size_t s
                 static_cast<std::size_t>(static_cast<double>(table.field_count()) * scale));
 }
 
+// Hands every CR and LF from the current position of the source to its end to the counter.
+void count_to_end(SlidingBuffer& source, TerminatorCounter& counter) {
+  for (std::string_view bytes = source.ahead(1); !bytes.empty(); bytes = source.ahead(1)) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\r' || bytes[i] == '\n') counter.line_end(source.offset() + i, bytes[i]);
+    }
+    source.advance(bytes.size());
+  }
+}
+
+// Where the rows read past the terminators counted so far begin: the rows that may yet be
+// dropped. Only rows that end without a terminator (a full window) make the list grow.
+class PendingRows {
+ public:
+  // After a row that began at start was read: rows is the table's size, counted the count.
+  void update(std::uint64_t start, std::size_t rows, std::size_t counted) {
+    if (rows > counted) starts_.push_back(start);
+    const std::size_t pending = rows > counted ? rows - counted : 0;
+    while (starts_.size() > pending) starts_.pop_front();
+  }
+  std::size_t size() const { return starts_.size(); }
+  // Where the first pending row begins.
+  std::uint64_t first() const { return starts_.front(); }
+
+ private:
+  std::deque<std::uint64_t> starts_;
+};
+
+// Appends rows read from the source until the table has count rows or the source ends.
+void read_rows_up_to(SlidingBuffer& source, std::size_t count, TextTable& table) {
+  TerminatorCounter unused;
+  for (std::string_view bytes = source.ahead(kWindow); !bytes.empty() && table.size() < count;
+       bytes = source.ahead(kWindow)) {
+    source.advance(cut_row(bytes, source.offset(), table, unused));
+  }
+}
+
 // Reads the rows one after the other, each through its window, to the end of the source: the
 // rows cover every byte once, so they also count the terminators of the whole source. Then
-// keeps one row per terminator. Rows are read the same way whether
-// or not more are wanted, so reading on to the end and dropping the rows past the count gives
-// the rows a count-first reading gives; when the rows run out first, the rest are read at the
-// end of the source, each one empty field.
-TextTable read_table(SlidingBuffer& source, std::size_t expected_bytes) {
+// keeps one row per terminator. Rows are read the same way whether or not more are wanted, so
+// reading on to the end and dropping the rows past the count gives the rows a count-first
+// reading gives; when the rows run out first, the rest are read at the end of the source, each
+// one empty field. When more than max_pending rows past the count are held, they are let go,
+// the rest of the source is only counted, and the rows are read again from the first one let
+// go up to the count.
+TextTable read_table(const SlidingBuffer::ReadAt& read_at, std::size_t block_size,
+                     std::size_t expected_bytes, std::size_t max_pending) {
+  SlidingBuffer source(read_at, block_size, kWindow);
   TextTable table;
   table.reserve_bytes(expected_bytes + TextTable::kSlack);
   TerminatorCounter counter;
+  PendingRows pending;
   bool sampled = false;
   for (std::string_view bytes = source.ahead(kWindow); !bytes.empty();
        bytes = source.ahead(kWindow)) {
-    source.advance(cut_row(bytes, source.offset(), table, counter));
+    const std::uint64_t start = source.offset();
+    source.advance(cut_row(bytes, start, table, counter));
+    pending.update(start, table.size(), counter.count());
+    if (pending.size() > max_pending) {
+      table.resize(counter.count());
+      count_to_end(source, counter);
+      SlidingBuffer again(read_at, block_size, kWindow, pending.first());
+      read_rows_up_to(again, counter.count(), table);
+      break;
+    }
     if (!sampled && source.offset() >= kSample) {
       reserve_by_sample(table, static_cast<std::size_t>(source.offset()), expected_bytes);
       sampled = true;
@@ -157,24 +209,23 @@ TextTable read_table(SlidingBuffer& source, std::size_t expected_bytes) {
 
 }  // namespace
 
-TextTable parse_delimited_text(std::string_view text, std::size_t block_size) {
-  SlidingBuffer source(
-      [text](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
-        if (offset >= text.size()) return 0;
-        return text.copy(buffer, size, static_cast<std::size_t>(offset));
-      },
-      block_size, kWindow);
-  return read_table(source, text.size());
+TextTable parse_delimited_text(std::string_view text, std::size_t block_size,
+                               std::size_t max_pending_rows) {
+  const auto read_at = [text](std::uint64_t offset, char* buffer, std::size_t size) {
+    if (offset >= text.size()) return std::size_t{0};
+    return text.copy(buffer, size, static_cast<std::size_t>(offset));
+  };
+  return read_table(read_at, block_size, text.size(), max_pending_rows);
 }
 
 TextTable read_delimited_file(const std::string& path) {
   Operation op("read_delimited_file");
   File file = File::open_read(path);
   if (!file.valid()) return {};
-  SlidingBuffer source([&file](std::uint64_t offset, char* buffer,
-                               std::size_t size) { return file.read_at(offset, buffer, size); },
-                       kReadBlock, kWindow);
-  return read_table(source, static_cast<std::size_t>(file.size()));
+  const auto read_at = [&file](std::uint64_t offset, char* buffer, std::size_t size) {
+    return file.read_at(offset, buffer, size);
+  };
+  return read_table(read_at, kReadBlock, static_cast<std::size_t>(file.size()), kMaxPendingRows);
 }
 
 }  // namespace zorpcot

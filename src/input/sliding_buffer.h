@@ -19,8 +19,10 @@ class SlidingBuffer {
   // Reads up to size bytes at offset into buffer; the count read, 0 at the end or on error.
   using ReadAt = std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t size)>;
 
-  // Reads block_size bytes at a time; ahead() can be asked for up to block_size + lookahead.
-  SlidingBuffer(ReadAt read_at, std::size_t block_size, std::size_t lookahead);
+  // Reads block_size bytes at a time from the start offset on; ahead() can be asked for up to
+  // block_size + lookahead.
+  SlidingBuffer(ReadAt read_at, std::size_t block_size, std::size_t lookahead,
+                std::uint64_t start = 0);
 
   // The buffered bytes from the current position on: at least wanted of them (wanted at most
   // block_size + lookahead) unless the source ends or fails first.

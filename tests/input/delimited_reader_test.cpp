@@ -166,5 +166,27 @@ TEST(DelimitedReader, AgreesWithByteByByteReadingOnRandomFiles) {
   }
 }
 
+TEST(DelimitedReader, RowsLetGoPastTheCountAreReadAgainWhenTheCountReachesThem) {
+  const std::string window(4096, 'x');
+  const std::string windows = window + window + window;
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"windows without terminators: no rows", windows},
+      {"windows, then quoted terminators reaching back to them",
+       windows + "\"a\r\nb\r\nc\r\nd\r\n\",e\r\n"},
+      {"rows, windows, rows", "a,b\r\n" + windows + "c\r\n\"\r\n\r\n\"\r\n"},
+      {"terminator split across a window's end", window.substr(1) + "\r\n" + windows + "\n\r"},
+  };
+  for (const auto& c : cases) {
+    const Table expected = read_literally(c.text);
+    for (const std::size_t pending : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+      EXPECT_EQ(parse_delimited_text(c.text, 1000, pending).rows(), expected)
+          << c.what << ", pending " << pending;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zorpcot
