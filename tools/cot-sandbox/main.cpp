@@ -3,9 +3,11 @@
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -96,16 +99,57 @@ bool serve(int fd, SSL_CTX* tls, ServiceStandIn& service, const Options& options
     log_line("TLS handshake failed: " + channel.handshake_error());
     return false;
   }
-  std::optional<HttpRequest> request = read_request(channel);
-  if (!request) {
+  RequestRead read = read_request(channel, options.max_upload);
+  if (read.outcome == RequestRead::Outcome::ended) {
     log_line("connection ended without a complete request");
     return false;
   }
-  Handled handled = service.handle(*request);
+  const bool complete = read.outcome == RequestRead::Outcome::complete;
+  Handled handled = complete ? service.handle(read.request)
+                             : service.refuse_too_large(read.request, read.declared);
   log_line(handled.log);
   channel.write_all(
       reply_bytes(handled.status, handled.content_type, handled.body, options.framing));
+  if (!complete) channel.drain();
   return true;
+}
+
+// Connections served at once; more wait in the listening queue.
+constexpr int kMaxClients = 64;
+
+// Accepts connections and serves each on its own thread, so that a slow client holds up no
+// other; with --once, returns after the first answered request.
+void accept_loop(int listener, SSL_CTX* tls, ServiceStandIn& service, const Options& options) {
+  std::atomic<int> active{0};
+  std::atomic<bool> answered{false};
+  while (!(options.once && answered)) {
+    pollfd waiting{listener, POLLIN, 0};
+    if (active >= kMaxClients || poll(&waiting, 1, 200) != 1) {
+      if (active >= kMaxClients) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
+    int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) {
+      if (errno != EINTR && errno != ECONNABORTED) {
+        // Out of descriptors or memory: say so and give the system a moment, not a busy loop.
+        log_line(std::string("accept failed: ") + std::strerror(errno));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      continue;
+    }
+    ++active;
+    try {
+      std::thread([=, &service, &options, &active, &answered] {
+        if (serve(connection, tls, service, options)) answered = true;
+        --active;
+      }).detach();
+    } catch (const std::system_error&) {
+      --active;
+      if (serve(connection, tls, service, options)) answered = true;  // no thread to spare
+    }
+  }
+  // Let connections still being served finish before the process ends.
+  while (active > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 }  // namespace
@@ -139,18 +183,7 @@ int main(int argc, char** argv) {
            (tls ? " https" : " http"));
 
   ServiceStandIn service(options);
-  for (;;) {
-    int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
-      if (errno != EINTR && errno != ECONNABORTED) {
-        // Out of descriptors or memory: say so and give the system a moment, not a busy loop.
-        log_line(std::string("accept failed: ") + std::strerror(errno));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      continue;
-    }
-    if (serve(connection, tls, service, options) && options.once) break;
-  }
+  accept_loop(listener, tls, service, options);
   close(listener);
   SSL_CTX_free(tls);
   return 0;

@@ -5,14 +5,18 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace zorpcot::sandbox {
 namespace {
 
 constexpr std::size_t kMaxHead = 64 * 1024;
-constexpr std::size_t kMaxBody = 32 * 1024 * 1024;
 constexpr int kWaitSeconds = 10;
+// How long a connection is drained after an early reply, and how much is dropped at most.
+constexpr auto kDrainTime = std::chrono::seconds(30);
+constexpr std::uint64_t kDrainBytes = std::uint64_t{1} << 32;
 
 std::string lower(std::string text) {
   for (char& c : text) {
@@ -29,6 +33,8 @@ std::string status_text(int status) {
       return "Bad Request";
     case 404:
       return "Not Found";
+    case 413:
+      return "Payload Too Large";
     case 405:
       return "Method Not Allowed";
     default:
@@ -36,7 +42,7 @@ std::string status_text(int status) {
   }
 }
 
-void parse_head(const std::string& head, HttpRequest& request, std::size_t& length) {
+void parse_head(const std::string& head, HttpRequest& request, std::uint64_t& length) {
   std::size_t line_end = head.find("\r\n");
   std::string request_line = head.substr(0, line_end);
   std::size_t space = request_line.find(' ');
@@ -109,28 +115,50 @@ bool Channel::write_all(const std::string& bytes) {
   return true;
 }
 
-std::optional<HttpRequest> read_request(Channel& channel) {
+void Channel::drain() {
+  if (ssl_ != nullptr) SSL_shutdown(ssl_);
+  ::shutdown(fd_, SHUT_WR);
+  const auto give_up = std::chrono::steady_clock::now() + kDrainTime;
+  char piece[16384];
+  std::uint64_t dropped = 0;
+  while (dropped < kDrainBytes && std::chrono::steady_clock::now() < give_up) {
+    const ssize_t count = ::recv(fd_, piece, sizeof piece, 0);
+    if (count <= 0) return;
+    dropped += static_cast<std::uint64_t>(count);
+  }
+}
+
+RequestRead read_request(ByteSource& source, std::size_t max_body) {
+  RequestRead read;
   std::string received;
   char piece[16384];
   std::size_t head_end;
   while ((head_end = received.find("\r\n\r\n")) == std::string::npos) {
-    if (received.size() > kMaxHead) return std::nullopt;
-    std::size_t count = channel.read(piece, sizeof piece);
-    if (count == 0) return std::nullopt;
+    if (received.size() > kMaxHead) {
+      parse_head(received, read.request, read.declared);
+      read.outcome = RequestRead::Outcome::too_large;
+      return read;
+    }
+    std::size_t count = source.read(piece, sizeof piece);
+    if (count == 0) return read;
     received.append(piece, count);
   }
-  HttpRequest request;
-  std::size_t length = 0;
-  parse_head(received.substr(0, head_end + 2), request, length);
-  if (length > kMaxBody) return std::nullopt;
+  HttpRequest& request = read.request;
+  parse_head(received.substr(0, head_end + 2), request, read.declared);
+  if (read.declared > max_body) {
+    read.outcome = RequestRead::Outcome::too_large;
+    return read;
+  }
+  const auto length = static_cast<std::size_t>(read.declared);
   request.body = received.substr(head_end + 4);
   while (request.body.size() < length) {
-    std::size_t count = channel.read(piece, sizeof piece);
-    if (count == 0) return std::nullopt;
+    std::size_t count = source.read(piece, std::min(sizeof piece, length - request.body.size()));
+    if (count == 0) return read;
     request.body.append(piece, count);
   }
   request.body.resize(length);
-  return request;
+  read.outcome = RequestRead::Outcome::complete;
+  return read;
 }
 
 std::string reply_bytes(int status, const std::string& content_type, const std::string& body,

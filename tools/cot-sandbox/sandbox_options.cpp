@@ -93,6 +93,9 @@ OptionsParse parse_options(const std::vector<std::string>& arguments,
       if (!parse_int(value, 1, 999999999, number))
         return fail("--first-number needs 1 to 999999999");
       options.first_number = number;
+    } else if (option == "--max-upload") {
+      if (!parse_int(value, 1, 1L << 32, number)) return fail("--max-upload needs 1 to 4294967296");
+      options.max_upload = static_cast<std::size_t>(number);
     } else {
       return fail("unknown option " + option + " (see --help)");
     }
@@ -121,8 +124,9 @@ It accepts the multipart POST of a request file at
 /TransporteBienes/SeguridadCliente/presentarRemitos.do, checks user and password, reads the
 file's records 01 to 04 and answers with the XML the service gives: the batch's number and
 integrity code and one "remito" per shipment (accepted, rejected or reprocessed). Bad
-credentials or an unreadable file get an answer with "mensajeError" instead. One request at
-a time; runs until killed, or until the first request is answered with --once.
+credentials or an unreadable file get an answer with "mensajeError" instead, and an upload
+over the size limit a 413 reply carrying one. Clients are served concurrently; runs until
+killed, or until the first request is answered with --once.
 
 The first line on standard output is "listening ADDRESS:PORT"; then one line per request
 (method, path, user, file name, shipment count, outcome). The password is never logged.
@@ -143,6 +147,7 @@ Options:
                          already processed (error code 17)
   --framing F            reply body framing: length (default), chunked or close
   --first-number N       numeroComprobante of the first accepted batch (default 100000001)
+  --max-upload BYTES     largest request body taken (default 33554432)
   --once                 exit after answering one request
   --help                 this text
 )";

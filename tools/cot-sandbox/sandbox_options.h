@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ struct Options {
   Framing framing = Framing::length;
   long first_number = 100000001;  // numeroComprobante of the first accepted batch
   bool once = false;
+  std::size_t max_upload = 32 * 1024 * 1024;  // request bodies over this get a 413 answer
 };
 
 // The options, or the message that explains why they cannot be used.

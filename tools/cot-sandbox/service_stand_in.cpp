@@ -30,6 +30,14 @@ Handled refused(const std::string& message, const std::string& log) {
 
 }  // namespace
 
+Handled ServiceStandIn::refuse_too_large(const HttpRequest& request, std::uint64_t declared) const {
+  const std::string message = "ARCHIVO DEMASIADO GRANDE";
+  return Handled{413, kXml, error_answer(message),
+                 request.method + " " + request.path + " upload of " + std::to_string(declared) +
+                     " bytes over the limit of " + std::to_string(options_.max_upload) +
+                     " -> 413 error: " + message};
+}
+
 Handled ServiceStandIn::handle(const HttpRequest& request) {
   std::string log = request.method + " " + request.path;
   if (request.path != kServicePath) return page(404, "Not Found", log);

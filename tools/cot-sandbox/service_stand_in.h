@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "sandbox_http.h"
@@ -16,6 +18,7 @@ struct Handled {
 };
 
 // The agency's service as the stand-in plays it: numbers accepted batches one after another.
+// Requests may be handled on several threads at once.
 class ServiceStandIn {
  public:
   explicit ServiceStandIn(const Options& options)
@@ -24,10 +27,13 @@ class ServiceStandIn {
   // Answers the request: 404 or 405 for another path or method; an error answer for bad
   // credentials or an unreadable file; else the batch's answer.
   Handled handle(const HttpRequest& request);
+  // Answers a request whose upload (declared bytes) is over the size limit: 413 with an error
+  // answer, its body not read.
+  Handled refuse_too_large(const HttpRequest& request, std::uint64_t declared) const;
 
  private:
   const Options& options_;
-  long next_number_;
+  std::atomic<long> next_number_;
 };
 
 }  // namespace zorpcot::sandbox
