@@ -13,9 +13,11 @@
 #include "platform/files.h"
 #include "platform/network.h"
 #include "platform/notices.h"
+#include "platform/secrets.h"
 
 int main(int argc, char** argv) {
   using namespace zorpcot;
+  protect_process_memory();  // the password must not end up in a core file
   install_fault_handler(kVersionTitle);
   ProcessEnvironment environment;
   auto notices = make_notices(environment);

@@ -16,6 +16,7 @@
 #include "input/batch_reader.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/secrets.h"
 #include "receipt/receipt.h"
 
 namespace zorpcot {
@@ -95,12 +96,14 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
 
   read_start_up_values(platform.environment, settings);
   if (settings.debug) report.information("MODO DEBUG", "", Shown::always);
-  const InstallationLoad installation =
+  InstallationLoad installation =
       load_installation(installation_path(platform.environment, executable_dir));
 
-  const std::string default_password =
+  std::string default_password =
       installation.installation ? installation.installation->default_password : "";
-  const ArgumentSplit split = split_run_argument(run_argument, default_password);
+  ArgumentSplit split = split_run_argument(run_argument, default_password);
+  erase_secret(default_password);
+  if (installation.installation) erase_secret(installation.installation->default_password);
   if (split.outcome == ArgumentSplit::Outcome::missing_jurisdiction) {
     report.warning("FALTA INDICAR JURISDICCION...", settings.version_title, Shown::always);
     return ended(RunResult::Kind::missing_jurisdiction);
@@ -110,6 +113,7 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
     return ended(RunResult::Kind::ended_early);
   }
   derive_settings(split.positions, platform.environment, settings);
+  erase_secret(split.positions[3]);  // the password: the settings hold the one copy needed
 
   if (!clear_previous_results(settings, report)) return ended(RunResult::Kind::ended_early);
   if (!installation.installation) {
@@ -124,6 +128,7 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
   if (!batch) return ended(RunResult::Kind::input_refused);
   const std::optional<Submission> submission =
       submit(*batch, settings, *installation.installation, platform, report);
+  erase_secret(settings.password);  // not needed after the exchange
   if (!submission) {
     report.warning("ERROR AL TRAMITAR EL COT", "", Shown::unless_silent);
     report.error_line("ERROR AL TRAMITAR EL COT");

@@ -3,6 +3,7 @@
 #include <ini.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -12,8 +13,16 @@ namespace {
 
 constexpr const char* kSystemPath = "/etc/zorpcot/zorpcot.conf";
 
+// The settings as read, the limits still texts.
+struct Entries {
+  Installation installation;
+  std::string exchange_timeout_seconds;
+  std::string max_reply_mib;
+};
+
 int on_entry(void* user, const char* section, const char* name, const char* value) {
-  auto& installation = *static_cast<Installation*>(user);
+  auto& entries = *static_cast<Entries*>(user);
+  auto& installation = entries.installation;
   if (std::strcmp(section, "installation") != 0) return 1;
   const std::string key = name;
   if (key == "company_cuit") installation.company_cuit = value;
@@ -22,7 +31,20 @@ int on_entry(void* user, const char* section, const char* name, const char* valu
   if (key == "test_host") installation.test_host = value;
   if (key == "production_host") installation.production_host = value;
   if (key == "ca_file") installation.ca_file = value;
+  if (key == "exchange_timeout_seconds") entries.exchange_timeout_seconds = value;
+  if (key == "max_reply_mib") entries.max_reply_mib = value;
   return 1;
+}
+
+// A limit's text as a whole number from 1 to high; none for anything else. Empty keeps the
+// default.
+bool read_limit(const std::string& text, int high, int& value) {
+  if (text.empty()) return true;
+  if (text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int number = std::stoi(text);
+  if (number < 1 || number > high) return false;
+  value = number;
+  return true;
 }
 
 bool eleven_digits(const std::string& text) {
@@ -37,6 +59,12 @@ InstallationLoad problem(const std::string& notice, const std::string& error_lin
   return InstallationLoad{std::nullopt, InstallationProblem{notice, error_line}};
 }
 
+// A value that the settings file holds but the run cannot use.
+InstallationLoad invalid_setting(const std::string& path, const std::string& what) {
+  return problem("CONFIGURACION INVALIDA EN " + path + "\r\n" + what,
+                 "CONFIGURACION INVALIDA EN " + path + ": " + what);
+}
+
 }  // namespace
 
 std::string installation_path(const Environment& environment, const std::string& executable_dir) {
@@ -48,13 +76,14 @@ std::string installation_path(const Environment& environment, const std::string&
 }
 
 InstallationLoad load_installation(const std::string& path) {
-  Installation installation;
+  Entries entries;
+  Installation& installation = entries.installation;
   installation.path = path;
   if (!is_regular_file(path)) {
     return problem("FALTA ARCHIVO DE CONFIGURACION\r\n" + path,
                    "FALTA ARCHIVO DE CONFIGURACION " + path);
   }
-  const int parsed = ini_parse(path.c_str(), on_entry, &installation);
+  const int parsed = ini_parse(path.c_str(), on_entry, &entries);
   if (parsed < 0) {
     return problem("NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION\r\n" + path,
                    "NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION " + path);
@@ -69,8 +98,18 @@ InstallationLoad load_installation(const std::string& path) {
         {"origin_cuit", installation.origin_cuit}}) {
     if (!eleven_digits(value)) {
       const std::string what = std::string(key) + " DEBE TENER 11 DIGITOS";
-      return problem("CONFIGURACION INVALIDA EN " + path + "\r\n" + what,
-                     "CONFIGURACION INVALIDA EN " + path + ": " + what);
+      return invalid_setting(path, what);
+    }
+  }
+  for (const auto& [key, text, high, value] :
+       {std::tuple<const char*, const std::string&, int, int&>{
+            "exchange_timeout_seconds", entries.exchange_timeout_seconds, 86400,
+            installation.exchange_timeout_seconds},
+        {"max_reply_mib", entries.max_reply_mib, 4096, installation.max_reply_mib}}) {
+    if (!read_limit(text, high, value)) {
+      const std::string what =
+          std::string(key) + " DEBE SER UN NUMERO ENTERO DE 1 A " + std::to_string(high);
+      return invalid_setting(path, what);
     }
   }
   return InstallationLoad{installation, {}};

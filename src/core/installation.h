@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,13 +10,15 @@ class Environment;
 
 // The installation's constants, read once from the settings file.
 struct Installation {
-  std::string company_cuit;      // 11 digits
-  std::string origin_cuit;       // 11 digits, written into every shipment
-  std::string default_password;  // secret: never shown, logged or written
-  std::string test_host;         // "host" or "host:port"
-  std::string production_host;   // "host" or "host:port"
-  std::string ca_file;           // optional extra trust anchors (PEM)
-  std::string path;              // the file they were read from
+  std::string company_cuit;            // 11 digits
+  std::string origin_cuit;             // 11 digits, written into every shipment
+  std::string default_password;        // secret: never shown, logged or written
+  std::string test_host;               // "host" or "host:port"
+  std::string production_host;         // "host" or "host:port"
+  std::string ca_file;                 // optional extra trust anchors (PEM)
+  int exchange_timeout_seconds = 120;  // the whole exchange with the service, connection included
+  int max_reply_mib = 64;              // the largest answer body taken, in MiB
+  std::string path;                    // the file they were read from
 };
 
 // Why the settings could not be used: a notice text (CR LF between lines) and an error-file line.
@@ -28,8 +31,9 @@ struct InstallationProblem {
 // else the system-wide file; the candidates in that order.
 std::string installation_path(const Environment& environment, const std::string& executable_dir);
 
-// Reads and checks the settings file. A missing or unreadable file, or a CUIT that is not
-// 11 digits, gives the problem instead of the settings.
+// Reads and checks the settings file. A missing or unreadable file, a CUIT that is not
+// 11 digits, or a limit that is not a whole number in its range (exchange_timeout_seconds 1 to
+// 86400, max_reply_mib 1 to 4096; both optional) gives the problem instead of the settings.
 struct InstallationLoad {
   std::optional<Installation> installation;
   InstallationProblem problem;

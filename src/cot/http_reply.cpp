@@ -13,32 +13,42 @@ namespace zorpcot {
 namespace {
 
 // Bytes taken from the stream as they are asked for. Once the stream has closed, failed or a
-// wait has run out, the reader is at its end and hands out only what it still holds.
+// wait has run out, the reader is at its end and hands out only what it still holds. Once the
+// exchange has expired or a limit was passed, the reader has failed and hands out nothing more.
 class ReplyReader {
  public:
-  explicit ReplyReader(Stream& stream) : stream_(stream) {}
+  ReplyReader(Stream& stream, std::uint64_t max_body) : stream_(stream), max_body_(max_body) {}
 
   // One line without its LF and a CR before it; none (nothing consumed) when the stream ends
-  // before the LF.
+  // before the LF or the line is longer than kMaxReplyLine.
   std::optional<std::string> line() {
     for (;;) {
       std::size_t lf = held_.find('\n', scanned_);
-      if (lf != std::string::npos) {
+      if (lf != std::string::npos && lf - start_ <= kMaxReplyLine) {
         std::string text = held_.substr(start_, lf - start_);
         start_ = scanned_ = lf + 1;
         if (!text.empty() && text.back() == '\r') text.pop_back();
         return text;
+      }
+      if (held_.size() - start_ > kMaxReplyLine) {
+        fail(Reply::Failure::too_large);
+        return std::nullopt;
       }
       scanned_ = held_.size();
       if (!fill()) return std::nullopt;
     }
   }
 
-  // Appends up to count bytes to out; fewer when the stream ends first.
+  // Appends up to count bytes of the body to out; fewer when the stream ends first. The body
+  // may not grow past the limit.
   void take(std::uint64_t count, std::string& out) {
     for (;;) {
       std::size_t available = held_.size() - start_;
       std::size_t now = count < available ? static_cast<std::size_t>(count) : available;
+      if (out.size() + now > max_body_) {
+        fail(Reply::Failure::too_large);
+        return;
+      }
       out.append(held_, start_, now);
       start_ += now;
       scanned_ = start_;
@@ -56,7 +66,14 @@ class ReplyReader {
   // After a wait ran out, goes on receiving; what is held stays.
   void resume() { ended_ = false; }
 
+  Reply::Failure failure() const { return failure_; }
+
  private:
+  void fail(Reply::Failure failure) {
+    failure_ = failure;
+    ended_ = true;
+  }
+
   // Receives more bytes; false at the end of the stream.
   bool fill() {
     if (ended_) return false;
@@ -69,11 +86,14 @@ class ReplyReader {
       held_.append(piece_.data(), got.count);
       return true;
     }
+    if (got.status == Stream::Status::expired) failure_ = Reply::Failure::expired;
     ended_ = true;
     return false;
   }
 
   Stream& stream_;
+  std::uint64_t max_body_;
+  Reply::Failure failure_ = Reply::Failure::none;
   std::array<char, 16384> piece_;
   std::string held_;         // received bytes from the first unconsumed one on
   std::size_t start_ = 0;    // first unconsumed byte in held_
@@ -153,10 +173,8 @@ std::string chunked_body(ReplyReader& reader) {
   return body;
 }
 
-}  // namespace
-
-std::string read_reply_body(Stream& stream) {
-  ReplyReader reader(stream);
+// The body by the framing rules, or "" when the head did not arrive whole.
+std::string body_of(ReplyReader& reader) {
   if (!reader.line()) {  // the status line, unexamined
     if (!reader.timed_out()) return "";
     // No status line in time: a reply without headers, taken whole from its first byte.
@@ -182,6 +200,15 @@ std::string read_reply_body(Stream& stream) {
     reader.take_rest(body);
   }
   return body;
+}
+
+}  // namespace
+
+Reply read_reply(Stream& stream, std::uint64_t max_body) {
+  ReplyReader reader(stream, max_body);
+  Reply reply{body_of(reader), Reply::Failure::none};
+  if (reader.failure() != Reply::Failure::none) reply = Reply{"", reader.failure()};
+  return reply;
 }
 
 }  // namespace zorpcot

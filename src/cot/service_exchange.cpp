@@ -7,6 +7,7 @@
 #include "cot/service_endpoint.h"
 #include "platform/network.h"
 #include "platform/random.h"
+#include "platform/secrets.h"
 
 namespace zorpcot {
 namespace {
@@ -19,6 +20,32 @@ void report_connection_failure(Report& report, const std::string& description) {
   report.error_line(message);
 }
 
+// The description of a reply given up.
+std::string reply_failure(const Reply& reply, const Installation& installation) {
+  if (reply.failure == Reply::Failure::expired) {
+    return "Exchange timeout (over " + std::to_string(installation.exchange_timeout_seconds) +
+           " s)";
+  }
+  return "Reply too large (over " + std::to_string(installation.max_reply_mib) +
+         " MiB or a line over " + std::to_string(kMaxReplyLine / 1024) + " KiB)";
+}
+
+// Sends the request and reads the reply; the copies of the password made for the request are
+// erased once it is sent.
+Reply post_and_read(Stream& stream, const std::string& host, const std::string& request_path,
+                    const RunSettings& settings, const Installation& installation,
+                    Platform& platform) {
+  const std::string boundary = boundary_string(platform.random.below(kBoundaryDraws));
+  std::vector<FormField> fields = {{"user", settings.company_cuit},
+                                   {"password", settings.password}};
+  std::string body = multipart_body(boundary, fields, request_path);
+  erase_secret(fields[1].value);
+  // The outcome of sending is not looked at: the reply, if any, decides.
+  if (stream.send_all(request_head(host, boundary, body.size()))) stream.send_all(body);
+  erase_secret(body);
+  return read_reply(stream, static_cast<std::uint64_t>(installation.max_reply_mib) << 20);
+}
+
 }  // namespace
 
 std::optional<std::string> exchange_request(const std::string& request_path,
@@ -27,25 +54,23 @@ std::optional<std::string> exchange_request(const std::string& request_path,
                                             Report& report) {
   Operation op("exchange_request");
   const Endpoint endpoint = service_endpoint(installation, settings.mode);
-  Connection connection = platform.network.open(endpoint, kServiceTimeoutMs);
+  const Timeouts timeouts{kServiceTimeoutMs, installation.exchange_timeout_seconds * 1000};
+  Connection connection = platform.network.open(endpoint, timeouts);
   if (!connection.stream) {
     report_connection_failure(report, connection.error);
     return std::nullopt;
   }
-
-  File answer_file = create_line_file(settings.answer_file);
-  const std::string boundary = boundary_string(platform.random.below(kBoundaryDraws));
-  const std::vector<FormField> fields = {{"user", settings.company_cuit},
-                                         {"password", settings.password}};
-  const std::string body = multipart_body(boundary, fields, request_path);
-  // The outcome of sending is not looked at: the reply, if any, decides.
-  if (connection.stream->send_all(request_head(endpoint.host, boundary, body.size()))) {
-    connection.stream->send_all(body);
-  }
-  std::string answer = read_reply_body(*connection.stream);
-  append_line(answer_file, answer);
+  Reply reply = post_and_read(*connection.stream, endpoint.host, request_path, settings,
+                              installation, platform);
   connection.stream.reset();  // closes the connection
-  return answer;
+  if (reply.failure != Reply::Failure::none) {
+    report_connection_failure(report, reply_failure(reply, installation));
+    return std::nullopt;
+  }
+  // Created only for a whole reply, so that a connection failure leaves no answer file.
+  File answer_file = create_line_file(settings.answer_file);
+  append_line(answer_file, reply.body);
+  return std::move(reply.body);
 }
 
 }  // namespace zorpcot

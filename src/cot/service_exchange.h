@@ -15,10 +15,12 @@ inline constexpr int kServiceTimeoutMs = 5000;
 
 // The exchange with the agency's service: posts the request file with the company CUIT and
 // the password to the endpoint of the mode, saves the reply body in the answer file (bytes and
-// one CR LF) and gives it. When the connection cannot be opened it reports
-// "ERROR DE CONEXION: " + the description (warning unless silent, error-file line always),
-// creates no answer file and gives nothing. Anything failing later is not reported: whatever
-// body arrived, possibly empty, is the answer.
+// one CR LF) and gives it. When the connection cannot be opened, the exchange outlasts the
+// installation's exchange_timeout_seconds, or the reply passes its limits (a line over 64 KiB,
+// a body over max_reply_mib) it reports "ERROR DE CONEXION: " + the description (warning
+// unless silent, error-file line always), leaves no answer file and gives nothing. Anything
+// else failing later is not reported: whatever body arrived, possibly empty, is the answer.
+// The copies of the password made for the request are erased once it is sent.
 std::optional<std::string> exchange_request(const std::string& request_path,
                                             const RunSettings& settings,
                                             const Installation& installation, Platform& platform,

@@ -7,19 +7,28 @@
 
 namespace zorpcot {
 
-// A connected byte stream (TCP, or TLS over TCP). Every single wait is bounded by the
-// stream's timeout. Closed when destroyed.
+// How long an exchange may wait for the network.
+struct Timeouts {
+  // A wait timeout alone keeps the default bound of the exchange.
+  Timeouts(int wait, int exchange = 120000) : wait_ms(wait), exchange_ms(exchange) {}
+  int wait_ms;      // the connection, and every single wait while sending and receiving
+  int exchange_ms;  // everything from the start of the connection to the last byte
+};
+
+// A connected byte stream (TCP, or TLS over TCP). Every single wait is bounded by the wait
+// timeout and by the end of the exchange. Closed when destroyed.
 class Stream {
  public:
   virtual ~Stream() = default;
 
-  enum class Status { data, closed, timeout, failed };
+  // expired: the exchange's overall time has run out; every later call gives it too.
+  enum class Status { data, closed, timeout, failed, expired };
   struct Received {
     Status status = Status::failed;
     std::size_t count = 0;  // bytes placed in the buffer when status is data
   };
 
-  // Sends every byte; false when the connection failed or a wait ran out.
+  // Sends every byte; false when the connection failed, a wait ran out or the exchange expired.
   virtual bool send_all(std::string_view bytes) = 0;
   // Receives at most size bytes, waiting at most the timeout for the first of them.
   virtual Received receive(char* buffer, std::size_t size) = 0;
@@ -44,9 +53,10 @@ struct Connection {
 class Network {
  public:
   virtual ~Network() = default;
-  // Resolves, connects with TCP keep-alive within timeout_ms, and for TLS performs the
-  // verified handshake with SNI; the stream's waits are bounded by timeout_ms too.
-  virtual Connection open(const Endpoint& endpoint, int timeout_ms) = 0;
+  // Starts an exchange: for TLS first reads ca_file (a regular file only), then resolves,
+  // connects with TCP keep-alive and for TLS performs the verified handshake (TLS 1.2 or later)
+  // with SNI, each within the wait timeout; the exchange's time runs from this call on.
+  virtual Connection open(const Endpoint& endpoint, const Timeouts& timeouts) = 0;
 };
 
 // The operating system's sockets with OpenSSL for TLS.

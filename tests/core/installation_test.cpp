@@ -35,6 +35,41 @@ TEST(Installation, OnlyTheInstallationSectionCounts) {
   EXPECT_EQ(loaded.installation->path, path);
 }
 
+TEST(Installation, ExchangeLimitsHaveGenerousDefaultsAndAreChecked) {
+  test::TempDir dir;
+  const std::string base = "[installation]\ncompany_cuit=20111111112\norigin_cuit=30000000000\n";
+  const struct {
+    std::string lines;
+    int exchange_timeout_seconds;
+    int max_reply_mib;
+    std::string problem;  // the error line's end; "" when the settings load
+  } cases[] = {
+      {"", 120, 64, ""},
+      {"exchange_timeout_seconds = 3\nmax_reply_mib = 1\n", 3, 1, ""},
+      {"exchange_timeout_seconds = 86400\nmax_reply_mib = 4096\n", 86400, 4096, ""},
+      {"exchange_timeout_seconds = 0\n", 0, 0,
+       ": exchange_timeout_seconds DEBE SER UN NUMERO ENTERO DE 1 A 86400"},
+      {"exchange_timeout_seconds = 2m\n", 0, 0,
+       ": exchange_timeout_seconds DEBE SER UN NUMERO ENTERO DE 1 A 86400"},
+      {"max_reply_mib = 4097\n", 0, 0, ": max_reply_mib DEBE SER UN NUMERO ENTERO DE 1 A 4096"},
+      {"max_reply_mib = -1\n", 0, 0, ": max_reply_mib DEBE SER UN NUMERO ENTERO DE 1 A 4096"},
+      {"max_reply_mib = 99999999999999999999\n", 0, 0,
+       ": max_reply_mib DEBE SER UN NUMERO ENTERO DE 1 A 4096"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.write("z.conf", base + c.lines);
+    const auto loaded = load_installation(path);
+    if (c.problem.empty()) {
+      ASSERT_TRUE(loaded.installation) << c.lines << loaded.problem.error_line;
+      EXPECT_EQ(loaded.installation->exchange_timeout_seconds, c.exchange_timeout_seconds);
+      EXPECT_EQ(loaded.installation->max_reply_mib, c.max_reply_mib);
+    } else {
+      EXPECT_FALSE(loaded.installation) << c.lines;
+      EXPECT_EQ(loaded.problem.error_line, "CONFIGURACION INVALIDA EN " + path + c.problem);
+    }
+  }
+}
+
 TEST(Installation, PathChoice) {
   test::TempDir dir;
   const std::string beside = dir.write("bin/zorpcot.conf", "");

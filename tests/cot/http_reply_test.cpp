@@ -18,6 +18,7 @@ using test::LoopbackServer;
 using Steps = std::vector<LoopbackServer::Step>;
 
 constexpr int kWaitMs = 500;
+constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
 // Halfway through the raw read that follows a missed status line: clear of both waits' ends.
 constexpr int kLateMs = kWaitMs * 3 / 2;
 
@@ -28,15 +29,18 @@ struct ReplyCase {
   std::string body;
 };
 
-std::string read_from(LoopbackServer& server) {
+Reply reply_from(LoopbackServer& server, std::uint64_t max_body, int exchange_ms = 120000) {
   auto network = make_system_network();
-  Connection connection = network->open({"127.0.0.1", server.port(), false, ""}, kWaitMs);
-  if (!connection.stream) return "<no connection: " + connection.error + ">";
-  std::string body = read_reply_body(*connection.stream);
+  Connection connection =
+      network->open({"127.0.0.1", server.port(), false, ""}, Timeouts{kWaitMs, exchange_ms});
+  if (!connection.stream) return Reply{"<no connection: " + connection.error + ">"};
+  Reply reply = read_reply(*connection.stream, max_body);
   connection.stream.reset();
   server.finish();
-  return body;
+  return reply;
 }
+
+std::string read_from(LoopbackServer& server) { return reply_from(server, kNoLimit).body; }
 
 constexpr bool kClose = true;
 constexpr bool kStayOpen = false;
@@ -162,6 +166,73 @@ TEST(HttpReply, StatusLineLaterThanOneWaitMakesTheWholeReplyTheBody) {
     LoopbackServer server(
         {.reply = c.reply, .read_request = false, .close_after_reply = c.close_after_reply});
     EXPECT_EQ(read_from(server), c.body) << c.what;
+  }
+}
+
+TEST(HttpReply, RepliesPastTheLimitsAreGivenUp) {
+  const std::string head = "HTTP/1.1 200 OK\r\n";
+  const std::string long_line(kMaxReplyLine + 1, 'x');
+  const std::string limit_body(1000, 'b');
+  struct LimitCase {
+    const char* what;
+    Steps reply;
+    Reply::Failure failure;
+    std::string body;
+  };
+  const LimitCase cases[] = {
+      {"body of exactly the limit by length",
+       {{head + "Content-Length: 1000\r\n\r\n" + limit_body}},
+       Reply::Failure::none,
+       limit_body},
+      {"body over the limit by length",
+       {{head + "Content-Length: 1001\r\n\r\n" + limit_body + "b"}},
+       Reply::Failure::too_large,
+       ""},
+      {"body over the limit until close",
+       {{head + "\r\n" + limit_body + "b"}},
+       Reply::Failure::too_large,
+       ""},
+      {"chunks adding up past the limit",
+       {{head + "Transfer-Encoding: chunked\r\n\r\n3E8\r\n" + limit_body + "\r\n"},
+        {"1\r\nb\r\n0\r\n\r\n"}},
+       Reply::Failure::too_large,
+       ""},
+      {"status line over the line limit",
+       {{long_line + "\r\n\r\nbody"}},
+       Reply::Failure::too_large,
+       ""},
+      {"header line over the line limit",
+       {{head + "X-Long: " + long_line + "\r\n\r\nbody"}},
+       Reply::Failure::too_large,
+       ""},
+      {"chunk-size line over the line limit",
+       {{head + "Transfer-Encoding: chunked\r\n\r\n1;" + long_line + "\r\nb\r\n0\r\n\r\n"}},
+       Reply::Failure::too_large,
+       ""},
+      {"a header line of the line limit",
+       {{head + "X: " + std::string(kMaxReplyLine - 4, 'h') + "\r\nContent-Length: 2\r\n\r\nok"}},
+       Reply::Failure::none,
+       "ok"},
+  };
+  for (const LimitCase& c : cases) {
+    LoopbackServer server({.reply = c.reply, .read_request = false});
+    const Reply reply = reply_from(server, limit_body.size());
+    EXPECT_EQ(reply.failure, c.failure) << c.what;
+    EXPECT_EQ(reply.body, c.body) << c.what;
+  }
+}
+
+TEST(HttpReply, ExchangeOverItsTimeIsGivenUpEvenWhileBytesKeepComing) {
+  // A byte every 100 ms never lets a single wait run out; the exchange's bound ends it.
+  const ReplyCase cases[] = {
+      {"header lines forever", {{"HTTP/1.1 200 OK\r\n"}, {"X: y\r\n", 100, 100}}, kClose, ""},
+      {"body dripping", {{"HTTP/1.1 200 OK\r\n\r\n"}, {"b", 100, 100}}, kClose, ""},
+  };
+  for (const ReplyCase& c : cases) {
+    LoopbackServer server({.reply = c.reply, .read_request = false});
+    const Reply reply = reply_from(server, kNoLimit, 1000);
+    EXPECT_EQ(reply.failure, Reply::Failure::expired) << c.what;
+    EXPECT_EQ(reply.body, "") << c.what;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -177,8 +178,6 @@ TEST_F(SystemNetworkTls, UnverifiableServerFailsTheConnectionAndGetsNothing) {
        "TLS: certificate verify failed (unable to get local issuer certificate)"},
       {"no extra anchors", untrusted, "localhost", "",
        "TLS: certificate verify failed (unable to get local issuer certificate)"},
-      {"unreadable CA file", untrusted, "localhost", dir.file("missing.pem"),
-       "TLS: cannot read the CA file"},
   };
   for (const Case& c : cases) {
     LoopbackServer server({.reply = {{"HTTP/1.1 200 OK\r\n\r\nanswer"}},
@@ -192,6 +191,29 @@ TEST_F(SystemNetworkTls, UnverifiableServerFailsTheConnectionAndGetsNothing) {
     EXPECT_FALSE(outcome.handshake_done) << c.what;
     EXPECT_EQ(outcome.received, "") << c.what;
   }
+}
+
+TEST_F(SystemNetworkTls, CaFileMustBeARegularFileReadBeforeConnecting) {
+  // The port refuses connections: a connection attempt would end in ECONNREFUSED instead.
+  test::RefusingPort refusing;
+  const std::string fifo = dir.file("fifo.pem");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string ca_file;
+    std::string error;
+  } cases[] = {
+      {dir.file("missing.pem"), "TLS: cannot read the CA file"},
+      {dir.write("empty.pem", "no certificate here\n"), "TLS: cannot read the CA file"},
+      {fifo, "TLS: the CA file is not a regular file"},  // used to hang waiting for a writer
+      {dir.mkdir("folder.pem"), "TLS: the CA file is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    Connection connection = network->open({"127.0.0.1", refusing.port(), true, c.ca_file}, 2000);
+    EXPECT_EQ(connection.stream, nullptr) << c.ca_file;
+    EXPECT_EQ(connection.error, c.error) << c.ca_file;
+  }
+  Connection control = network->open({"127.0.0.1", refusing.port(), true, ca.ca_file()}, 2000);
+  EXPECT_EQ(control.error, "ECONNREFUSED");
 }
 
 TEST_F(SystemNetworkTls, PeerGoneWhileSendingFailsTheSendAndNothingElse) {

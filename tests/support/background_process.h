@@ -25,6 +25,8 @@ class BackgroundProcess {
   std::string wait_for_line(const std::string& prefix, int timeout_ms = 10000);
   // Waits until the program ends by itself; its exit status, or -1 (killed or timed out).
   int wait_for_exit(int timeout_ms = 10000);
+  // The process id, -1 once it has been waited for.
+  pid_t pid() const { return pid_; }
   // Standard output and standard error so far.
   std::string output() const;
   std::string errors() const;

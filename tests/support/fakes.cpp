@@ -21,7 +21,7 @@ std::uint64_t ScriptedRandom::below(std::uint64_t bound) {
   return value % bound;
 }
 
-Connection NoNetwork::open(const Endpoint& endpoint, int /*timeout_ms*/) {
+Connection NoNetwork::open(const Endpoint& endpoint, const Timeouts& /*timeouts*/) {
   ADD_FAILURE() << "unexpected connection to " << endpoint.host << ":" << endpoint.port;
   return Connection{nullptr, "EOTHER"};
 }

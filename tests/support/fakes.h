@@ -75,7 +75,7 @@ class FakeDesktop final : public Desktop {
 // A network that must not be used: every open fails the test and the connection.
 class NoNetwork final : public Network {
  public:
-  Connection open(const Endpoint& endpoint, int timeout_ms) override;
+  Connection open(const Endpoint& endpoint, const Timeouts& timeouts) override;
 };
 
 // A platform of fakes for in-process tests; every part can be reached and changed.

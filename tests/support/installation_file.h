@@ -14,6 +14,7 @@ struct InstallationValues {
   std::string test_host = "127.0.0.1:9";
   std::string production_host = "127.0.0.1:9";
   std::string ca_file;
+  std::string extra_lines;  // written as they stand at the end of the section
 };
 
 // Writes a settings file "zorpcot.conf" into the folder and returns its path.

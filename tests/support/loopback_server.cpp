@@ -26,13 +26,12 @@ class Link {
     if (ssl_) return SSL_read(ssl_, buffer, size);
     return static_cast<int>(::recv(fd_, buffer, static_cast<std::size_t>(size), 0));
   }
-  void write(const std::string& bytes) {
-    if (bytes.empty()) return;
-    if (ssl_) {
-      SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()));
-    } else {
-      ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    }
+  // False once the client has gone.
+  bool write(const std::string& bytes) {
+    if (bytes.empty()) return true;
+    if (ssl_) return SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size())) > 0;
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
   }
 
  private:
@@ -122,6 +121,13 @@ void LoopbackServer::serve() {
     context = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate_chain_file(context, script_.cert_file.c_str());
     SSL_CTX_use_PrivateKey_file(context, script_.key_file.c_str(), SSL_FILETYPE_PEM);
+    if (script_.max_tls_version != 0) {
+      // An old server: the old versions need the library's lowest security level.
+      SSL_CTX_set_security_level(context, 0);
+      SSL_CTX_set_cipher_list(context, "DEFAULT:@SECLEVEL=0");
+      SSL_CTX_set_min_proto_version(context, TLS1_VERSION);
+      SSL_CTX_set_max_proto_version(context, script_.max_tls_version);
+    }
     ssl = SSL_new(context);
     SSL_set_fd(ssl, fd);
     outcome_.handshake_done = SSL_accept(ssl) == 1;
@@ -129,9 +135,14 @@ void LoopbackServer::serve() {
   if (!ssl || outcome_.handshake_done) {
     Link link(fd, ssl);
     if (script_.read_request) read_request(link, outcome_.received);
+    bool client_there = true;
     for (const Step& step : script_.reply) {
-      if (step.pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(step.pause_ms));
-      link.write(step.bytes);
+      for (int i = 0; i < step.repeat && client_there; ++i) {
+        if (step.pause_ms > 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(step.pause_ms));
+        }
+        client_there = link.write(step.bytes);
+      }
     }
     if (!script_.close_after_reply) {
       char piece[4096];

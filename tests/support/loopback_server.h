@@ -10,10 +10,12 @@ namespace zorpcot::test {
 // need exact control of the reply bytes and their timing.
 class LoopbackServer {
  public:
-  // Bytes to send after a pause.
+  // Bytes to send after a pause, repeated as often as asked. The script stops once the
+  // client has gone (a send fails).
   struct Step {
     std::string bytes;
     int pause_ms = 0;
+    int repeat = 1;
   };
   struct Script {
     std::vector<Step> reply = {};
@@ -21,6 +23,7 @@ class LoopbackServer {
     bool close_after_reply = true;  // else keep the connection until the client closes it
     std::string cert_file = {};     // TLS with this certificate and key when both are given
     std::string key_file = {};
+    int max_tls_version = 0;  // e.g. TLS1_VERSION: offer nothing newer (and allow old ciphers)
   };
   // What the server saw.
   struct Outcome {

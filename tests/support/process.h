@@ -8,9 +8,10 @@ namespace zorpcot::test {
 
 // The outcome of a finished child process.
 struct ProcessResult {
-  int exit_status = -1;  // -1 when it did not exit normally
-  std::string out;       // standard output
-  std::string err;       // standard error
+  int exit_status = -1;      // -1 when it did not exit normally
+  std::string out;           // standard output
+  std::string err;           // standard error
+  long peak_memory_kib = 0;  // the largest resident set the process had
 };
 
 // Runs the program with the arguments in the working directory, with exactly the given

@@ -9,14 +9,20 @@ namespace {
 
 class SystemNetwork final : public Network {
  public:
-  Connection open(const Endpoint& endpoint, int timeout_ms) override {
-    posix::TcpConnect tcp = posix::tcp_connect(endpoint.host, endpoint.port, timeout_ms);
+  Connection open(const Endpoint& endpoint, const Timeouts& timeouts) override {
+    const posix::ExchangeClock clock(timeouts.wait_ms, timeouts.exchange_ms);
+    posix::TlsContext context;
+    if (endpoint.tls) {
+      std::string error;
+      context = posix::tls_client_context(endpoint.ca_file, error);
+      if (!context) return Connection{nullptr, error};
+    }
+    posix::TcpConnect tcp = posix::tcp_connect(endpoint.host, endpoint.port, clock);
     if (!tcp.error.empty()) return Connection{nullptr, tcp.error};
     if (endpoint.tls) {
-      return posix::tls_handshake(std::move(tcp.socket), endpoint.host, endpoint.ca_file,
-                                  timeout_ms);
+      return posix::tls_handshake(std::move(tcp.socket), endpoint.host, std::move(context), clock);
     }
-    return Connection{std::make_unique<posix::SocketStream>(std::move(tcp.socket), timeout_ms), ""};
+    return Connection{std::make_unique<posix::SocketStream>(std::move(tcp.socket), clock), ""};
   }
 };
 

@@ -100,10 +100,10 @@ TcpConnect failure(std::string error) { return TcpConnect{Socket(), std::move(er
 
 }  // namespace
 
-TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms) {
+TcpConnect tcp_connect(const std::string& host, int port, const ExchangeClock& clock) {
   if (port <= 0 || port > 65535) return failure("EINVAL");
   // The connection's own wait starts after the lookup: each single wait is bounded.
-  Resolved resolved = resolve_ipv4_within(host, port, timeout_ms);
+  Resolved resolved = resolve_ipv4_within(host, port, clock.next_wait().remaining_ms());
   if (!resolved.error.empty()) return failure(resolved.error);
 
   Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -118,7 +118,7 @@ TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms) {
   }
   if (errno != EINPROGRESS) return failure(socket_error_name(errno));
 
-  switch (wait_for(socket.fd(), POLLOUT, Deadline(timeout_ms))) {
+  switch (wait_for(socket.fd(), POLLOUT, clock.next_wait())) {
     case WaitResult::timeout:
       return failure("Timeout");
     case WaitResult::failed:
@@ -134,12 +134,13 @@ TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms) {
 }
 
 bool SocketStream::send_all(std::string_view bytes) {
-  Deadline deadline(timeout_ms_);
+  Deadline deadline = clock_.next_wait();
   while (!bytes.empty()) {
+    if (clock_.expired()) return false;
     ssize_t sent = ::send(socket_.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(sent));
-      deadline = Deadline(timeout_ms_);  // the bound is per wait, not for the whole send
+      deadline = clock_.next_wait();  // the wait bound is per wait, not for the whole send
       continue;
     }
     if (sent < 0 && errno == EINTR) continue;
@@ -150,8 +151,9 @@ bool SocketStream::send_all(std::string_view bytes) {
 }
 
 Stream::Received SocketStream::receive(char* buffer, std::size_t size) {
-  Deadline deadline(timeout_ms_);
+  const Deadline deadline = clock_.next_wait();
   for (;;) {
+    if (clock_.expired()) return {Status::expired, 0};
     ssize_t got = ::recv(socket_.fd(), buffer, size, 0);
     if (got > 0) return {Status::data, static_cast<std::size_t>(got)};
     if (got == 0) return {Status::closed, 0};
@@ -159,7 +161,7 @@ Stream::Received SocketStream::receive(char* buffer, std::size_t size) {
     if (errno != EAGAIN) return {Status::failed, 0};
     switch (wait_for(socket_.fd(), POLLIN, deadline)) {
       case WaitResult::timeout:
-        return {Status::timeout, 0};
+        return {clock_.expired() ? Status::expired : Status::timeout, 0};
       case WaitResult::failed:
         return {Status::failed, 0};
       case WaitResult::ready:

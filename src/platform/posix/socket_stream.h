@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/network.h"
+#include "platform/posix/socket_wait.h"
 
 namespace zorpcot::posix {
 
@@ -31,21 +32,20 @@ struct TcpConnect {
 };
 
 // Resolves the host to its first IPv4 address and connects to the port with keep-alive on,
-// waiting at most timeout_ms for the name lookup and again for the connection ("Timeout" when
-// either runs out).
-TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms);
+// waiting at most one wait of the clock for the name lookup and another for the connection
+// ("Timeout" when either runs out).
+TcpConnect tcp_connect(const std::string& host, int port, const ExchangeClock& clock);
 
-// Plain TCP: every wait bounded by the timeout.
+// Plain TCP: every wait bounded by the clock.
 class SocketStream final : public Stream {
  public:
-  SocketStream(Socket socket, int timeout_ms)
-      : socket_(std::move(socket)), timeout_ms_(timeout_ms) {}
+  SocketStream(Socket socket, ExchangeClock clock) : socket_(std::move(socket)), clock_(clock) {}
   bool send_all(std::string_view bytes) override;
   Received receive(char* buffer, std::size_t size) override;
 
  private:
   Socket socket_;
-  int timeout_ms_;
+  ExchangeClock clock_;
 };
 
 }  // namespace zorpcot::posix

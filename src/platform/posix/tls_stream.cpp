@@ -1,13 +1,18 @@
 #include "platform/posix/tls_stream.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <utility>
@@ -18,13 +23,9 @@
 namespace zorpcot::posix {
 namespace {
 
-struct ContextFree {
-  void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
-};
 struct SslFree {
   void operator()(SSL* ssl) const { SSL_free(ssl); }
 };
-using ContextPtr = std::unique_ptr<SSL_CTX, ContextFree>;
 using SslPtr = std::unique_ptr<SSL, SslFree>;
 
 // OpenSSL writes to the socket with write(), which raises SIGPIPE when the peer has gone.
@@ -89,11 +90,11 @@ Step after_call(SSL* ssl, int result, int fd, const Deadline& deadline) {
 
 class TlsStream final : public Stream {
  public:
-  TlsStream(Socket socket, ContextPtr context, SslPtr ssl, int timeout_ms)
+  TlsStream(Socket socket, TlsContext context, SslPtr ssl, const ExchangeClock& clock)
       : socket_(std::move(socket)),
         context_(std::move(context)),
         ssl_(std::move(ssl)),
-        timeout_ms_(timeout_ms) {}
+        clock_(clock) {}
 
   ~TlsStream() override {
     SigpipeGuard guard;
@@ -102,14 +103,15 @@ class TlsStream final : public Stream {
 
   bool send_all(std::string_view bytes) override {
     SigpipeGuard guard;
-    Deadline deadline(timeout_ms_);
+    Deadline deadline = clock_.next_wait();
     while (!bytes.empty()) {
+      if (clock_.expired()) return false;
       ERR_clear_error();
       std::size_t written = 0;
       int result = SSL_write_ex(ssl_.get(), bytes.data(), bytes.size(), &written);
       if (result == 1) {
         bytes.remove_prefix(written);
-        deadline = Deadline(timeout_ms_);
+        deadline = clock_.next_wait();
         continue;
       }
       if (after_call(ssl_.get(), result, socket_.fd(), deadline) != Step::again) return false;
@@ -119,8 +121,9 @@ class TlsStream final : public Stream {
 
   Received receive(char* buffer, std::size_t size) override {
     SigpipeGuard guard;
-    Deadline deadline(timeout_ms_);
+    const Deadline deadline = clock_.next_wait();
     for (;;) {
+      if (clock_.expired()) return {Status::expired, 0};
       ERR_clear_error();
       std::size_t count = 0;
       int result = SSL_read_ex(ssl_.get(), buffer, size, &count);
@@ -131,7 +134,7 @@ class TlsStream final : public Stream {
         case Step::closed:
           return {Status::closed, 0};
         case Step::timeout:
-          return {Status::timeout, 0};
+          return {clock_.expired() ? Status::expired : Status::timeout, 0};
         default:
           return {Status::failed, 0};
       }
@@ -140,9 +143,9 @@ class TlsStream final : public Stream {
 
  private:
   Socket socket_;
-  ContextPtr context_;
+  TlsContext context_;
   SslPtr ssl_;
-  int timeout_ms_;
+  ExchangeClock clock_;
 };
 
 bool is_ip_literal(const std::string& host) {
@@ -173,24 +176,53 @@ Connection tls_failure(std::string description) {
   return Connection{nullptr, std::move(description)};
 }
 
-// The client context: default versions and ciphers, peer verification, system roots plus
-// the optional extra anchors.
-ContextPtr make_context(const std::string& ca_file, std::string& error) {
-  ContextPtr context(SSL_CTX_new(TLS_client_method()));
-  if (!context) {
-    error = "TLS: cannot create the context";
-    return nullptr;
-  }
-  SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
-  // A server that closes without close_notify ends the body like a plain close does.
-  SSL_CTX_set_options(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
-  SSL_CTX_set_default_verify_paths(context.get());
-  if (!ca_file.empty() &&
-      SSL_CTX_load_verify_locations(context.get(), ca_file.c_str(), nullptr) != 1) {
+// The largest CA file read: far above any bundle of trust anchors.
+constexpr std::size_t kMaxCaFile = std::size_t{16} << 20;
+
+// The bytes of ca_file, opened without blocking and read only when it is a regular file.
+bool read_ca_file(const std::string& ca_file, std::string& bytes, std::string& error) {
+  const int fd = ::open(ca_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
     error = "TLS: cannot read the CA file";
-    return nullptr;
+    return false;
   }
-  return context;
+  Socket closer(fd);  // closes the descriptor whatever happens
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = "TLS: the CA file is not a regular file";
+    return false;
+  }
+  if (static_cast<std::uint64_t>(status.st_size) > kMaxCaFile) {
+    error = "TLS: the CA file is too large";
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(status.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    done += static_cast<std::size_t>(count);
+  }
+  bytes.resize(done);
+  return true;
+}
+
+// Adds the PEM certificates (and CRLs) of the bytes to the store; false when there are none.
+bool add_trust_anchors(X509_STORE* store, const std::string& pem) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> source(
+      BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
+  if (!source) return false;
+  STACK_OF(X509_INFO)* items = PEM_X509_INFO_read_bio(source.get(), nullptr, nullptr, nullptr);
+  if (items == nullptr) return false;
+  int added = 0;
+  for (int i = 0; i < sk_X509_INFO_num(items); ++i) {
+    const X509_INFO* item = sk_X509_INFO_value(items, i);
+    if (item->x509 != nullptr && X509_STORE_add_cert(store, item->x509) == 1) ++added;
+    if (item->crl != nullptr) X509_STORE_add_crl(store, item->crl);
+  }
+  sk_X509_INFO_pop_free(items, X509_INFO_free);
+  return added > 0;
 }
 
 // Names the peer to check: IP literals by address (they cannot be sent as SNI), names by
@@ -204,19 +236,37 @@ bool set_peer_name(SSL* ssl, const std::string& host) {
 
 }  // namespace
 
-Connection tls_handshake(Socket socket, const std::string& host, const std::string& ca_file,
-                         int timeout_ms) {
+TlsContext tls_client_context(const std::string& ca_file, std::string& error) {
+  std::string anchors;
+  if (!ca_file.empty() && !read_ca_file(ca_file, anchors, error)) return nullptr;
   ERR_clear_error();
-  std::string error;
-  ContextPtr context = make_context(ca_file, error);
-  if (!context) return tls_failure(error);
+  TlsContext context(SSL_CTX_new(TLS_client_method()));
+  if (!context || SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1) {
+    error = "TLS: cannot create the context";
+    return nullptr;
+  }
+  SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
+  // A server that closes without close_notify ends the body like a plain close does; received
+  // plaintext is wiped from the library's buffers once handed over.
+  SSL_CTX_set_options(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF | SSL_OP_CLEANSE_PLAINTEXT);
+  SSL_CTX_set_default_verify_paths(context.get());
+  if (!ca_file.empty() && !add_trust_anchors(SSL_CTX_get_cert_store(context.get()), anchors)) {
+    error = "TLS: cannot read the CA file";
+    return nullptr;
+  }
+  return context;
+}
+
+Connection tls_handshake(Socket socket, const std::string& host, TlsContext context,
+                         const ExchangeClock& clock) {
+  ERR_clear_error();
   SslPtr ssl(SSL_new(context.get()));
   if (!ssl || SSL_set_fd(ssl.get(), socket.fd()) != 1)
     return tls_failure("TLS: cannot create the session");
   if (!set_peer_name(ssl.get(), host)) return tls_failure("TLS: invalid host name");
 
   SigpipeGuard guard;
-  Deadline deadline(timeout_ms);
+  const Deadline deadline = clock.next_wait();
   for (;;) {
     ERR_clear_error();
     errno = 0;
@@ -225,8 +275,8 @@ Connection tls_handshake(Socket socket, const std::string& host, const std::stri
     Step step = after_call(ssl.get(), result, socket.fd(), deadline);
     if (step != Step::again) return tls_failure(handshake_failure(ssl.get(), result, step));
   }
-  auto stream = std::make_unique<TlsStream>(std::move(socket), std::move(context), std::move(ssl),
-                                            timeout_ms);
+  auto stream =
+      std::make_unique<TlsStream>(std::move(socket), std::move(context), std::move(ssl), clock);
   return Connection{std::move(stream), ""};
 }
 

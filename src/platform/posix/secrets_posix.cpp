@@ -1,0 +1,21 @@
+#include <string.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include "platform/secrets.h"
+
+namespace zorpcot {
+
+void protect_process_memory() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
+void erase_secret(std::string& text) {
+  text.resize(text.capacity());  // the spare capacity may hold older contents
+  explicit_bzero(text.data(), text.size());
+  text.clear();
+}
+
+}  // namespace zorpcot
