@@ -11,6 +11,13 @@ packages=(
   poppler-utils                                  # reading the receipt PDF in tests and the demo
   libjpeg-dev                                    # tools/form-picture: the demo's background picture
   e2fsprogs                                      # chattr: undeletable files in tests
+  qt6-base-dev qt6-qpa-plugins libgl-dev         # the desktop module: notices, printing, preview
+  fonts-liberation                               # Liberation Mono stands in for "Courier New"
+  cups cups-client cups-ipp-utils                # the private test printer (cupsd, lpadmin, ippeveprinter)
+  dbus                                           # a private bus for ippeveprinter
+  xvfb xauth xdotool x11-utils                   # window tests on a virtual display
+  x11-apps netpbm xclip                          # screenshots of the preview; a message box's copied text
+  locales                                        # the es_AR.UTF-8 locale the window tests run under
   "$@"
 )
 
@@ -20,10 +27,16 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The window tests run under es_AR.UTF-8, whose decimal comma Qt would otherwise leak into numbers.
+if ! locale -a 2>/dev/null | grep -qx 'es_AR.utf8'; then
+  echo "es_AR.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
+fi

@@ -9,6 +9,8 @@
 #include "core/run_settings.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/desktop_module.h"
+#include "platform/desktop_session.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/network.h"
@@ -20,13 +22,14 @@ int main(int argc, char** argv) {
   protect_process_memory();  // the password must not end up in a core file
   install_fault_handler(kVersionTitle);
   ProcessEnvironment environment;
-  auto notices = make_notices(environment);
+  DesktopSession desktop_session(environment, executable_directory() + kDesktopModuleFile);
+  auto notices = make_notices(environment, desktop_session);
   attach_fault_notices(*notices);
 
   SystemClock clock;
   MinStdRandom random;
   auto network = make_system_network();
-  auto desktop = make_system_desktop(environment);
+  auto desktop = with_desktop_module(make_system_desktop(environment), desktop_session);
   Platform platform{environment, clock, random, *notices, *network, *desktop};
 
   std::optional<std::string> argument;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/desktop_session.h"
+#include "platform/dialog_notices.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 
@@ -105,9 +107,10 @@ void FileNotices::show(NoticeKind kind, const std::string& title, const std::str
   file.append(line);
 }
 
-std::unique_ptr<Notices> make_notices(const Environment& environment) {
+std::unique_ptr<Notices> make_notices(const Environment& environment, DesktopSession& session) {
   const std::string choice = environment.get("ZORPCOT_NOTICES");
   if (choice.rfind("file:", 0) == 0) return std::make_unique<FileNotices>(choice.substr(5));
+  if (session.dialogs()) return std::make_unique<DialogNotices>(session);
   return std::make_unique<ConsoleNotices>();
 }
 

@@ -5,6 +5,7 @@
 
 namespace zorpcot {
 
+class DesktopSession;
 class Environment;
 
 // The three notice kinds: plain, exclamation, stop.
@@ -36,8 +37,9 @@ class FileNotices final : public Notices {
   std::string path_;
 };
 
-// The notice kind chosen by ZORPCOT_NOTICES ("console", "file:PATH"; unset means console).
-std::unique_ptr<Notices> make_notices(const Environment& environment);
+// The notices chosen by ZORPCOT_NOTICES: "dialog", "console", "file:PATH"; unset means dialog
+// while a display is named, else console.
+std::unique_ptr<Notices> make_notices(const Environment& environment, DesktopSession& session);
 
 // "information", "warning" or "stop".
 const char* notice_kind_name(NoticeKind kind);

@@ -67,6 +67,7 @@ bool PdfChannel::select_device(const DeviceRequest& request) {
 }
 
 void PdfChannel::begin_document(const std::string& name) {
+  status_ = desktop_.show_status_window();
   path_ = pdf_file_path(name, desktop_.documents_folder());
   file_ = File::create(path_);
 }
@@ -111,6 +112,7 @@ void PdfChannel::end_document() {
     file_.append(pdf_document(page_, clock_.now()));
     file_.close();
   }
+  if (preview_) status_.reset();
   if (preview_ && !desktop_.open_file(path_)) {
     notices_.show(NoticeKind::stop, "Error", opener_error_text(path_));
   }

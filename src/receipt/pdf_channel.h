@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/printer.h"
 #include "receipt/pdf_writer.h"
 #include "receipt/receipt_channel.h"
 
@@ -49,6 +51,7 @@ class PdfChannel final : public ReceiptChannel {
   std::string path_;
   File file_;
   PdfPage page_;
+  std::unique_ptr<StatusWindow> status_;  // from the beginning of the document on
 };
 
 }  // namespace zorpcot

@@ -1,27 +1,86 @@
 #include "receipt/printer_channel.h"
 
+#include "platform/desktop.h"
+#include "platform/notices.h"
+#include "receipt/receipt_grid.h"
+#include "core/conversions.h"
+#include "core/report.h"
+
 namespace zorpcot {
 namespace {
 
-// A printer channel on a platform without a printing service: the selection fails, so the
-// caller releases the channel and draws nothing.
-class UnavailablePrinterChannel final : public ReceiptChannel {
+constexpr char kPageFontFace[] = "Courier New";
+
+class DesktopPrinterChannel final : public ReceiptChannel {
  public:
-  bool select_device(const DeviceRequest&) override { return false; }
-  void release() override {}
-  void begin_document(const std::string&) override {}
-  void set_preview_scale(double) override {}
+  DesktopPrinterChannel(Desktop& desktop, Report& report) : desktop_(desktop), report_(report) {}
+
+  bool select_device(const DeviceRequest& request) override {
+    std::string why;
+    printer_ = desktop_.open_printer(why);
+    if (!printer_) {
+      const std::string text = "NO SE PUEDE IMPRIMIR EL COMPROBANTE: " + why;
+      report_.warning(text, report_.version(), Shown::always);
+      report_.error_line(text);
+      return false;
+    }
+    const PrintRequest print{request.select, request.preview, request.landscape, request.paper,
+                             request.paper_source};
+    preview_ = request.preview;
+    return printer_->select(print, PrintFont{kPageFontFace, kPageFontSize, false});
+  }
+
+  void release() override { printer_.reset(); }
+
+  void begin_document(const std::string& name) override {
+    status_ = desktop_.show_status_window();
+    printer_->begin_document(windows1252_to_utf8(is_blank(name) ? "list" : name));
+  }
+
+  void set_preview_scale(double factor) override { printer_->set_preview_scale(factor); }
   void begin_page() override {}
-  bool draw_picture(int, int, int, int, const std::string&) override { return false; }
-  void draw_text(int, int, const std::string&, const TextStyle&) override {}
+
+  bool draw_picture(int top_row, int left_column, int bottom_row, int right_column,
+                    const std::string& file) override {
+    const double column_pitch = kPageFontSize / 4.75;
+    const BoxMm box{grid_column_mm(left_column, kPageFontSize), grid_row_mm(top_row),
+                    (right_column - left_column) * column_pitch,
+                    grid_row_mm(bottom_row) - grid_row_mm(top_row)};
+    return printer_->draw_picture(box, file);
+  }
+
+  void draw_text(int row, int column, const std::string& text, const TextStyle& style) override {
+    const PrintFont font{style.font.empty() ? kPageFontFace : style.font,
+                         static_cast<double>(style.size),
+                         style.bold,
+                         style.colour.red,
+                         style.colour.green,
+                         style.colour.blue};
+    printer_->draw_text(grid_column_mm(column, style.size), grid_row_mm(row),
+                        windows1252_to_utf8(text), font);
+  }
+
   void end_page() override {}
-  void end_document() override {}
+
+  // The preview hides the status window; a direct job keeps it until the job is spooled.
+  void end_document() override {
+    if (preview_) status_.reset();
+    printer_->end_document();
+    status_.reset();
+  }
+
+ private:
+  Desktop& desktop_;
+  Report& report_;
+  std::unique_ptr<Printer> printer_;
+  std::unique_ptr<StatusWindow> status_;
+  bool preview_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<ReceiptChannel> make_printer_channel(Platform&) {
-  return std::make_unique<UnavailablePrinterChannel>();
+std::unique_ptr<ReceiptChannel> make_printer_channel(Desktop& desktop, Report& report) {
+  return std::make_unique<DesktopPrinterChannel>(desktop, report);
 }
 
 }  // namespace zorpcot

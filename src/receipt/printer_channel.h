@@ -6,10 +6,13 @@
 
 namespace zorpcot {
 
-struct Platform;
+class Desktop;
+class Report;
 
-// The printer kind of the receipt channel. This build has no printing service, so selecting
-// the device always fails (as a cancelled print dialog would) and nothing is ever printed.
-std::unique_ptr<ReceiptChannel> make_printer_channel(Platform& platform);
+// The printer kind of the receipt channel: the desktop's default printer or the print dialog's
+// choice, optionally shown first in the preview, with the status window while the document is
+// produced. Where the desktop has no printing service (its module cannot be loaded), selecting
+// the device says why in a notice and an error-file line and fails, so the receipt is skipped.
+std::unique_ptr<ReceiptChannel> make_printer_channel(Desktop& desktop, Report& report);
 
 }  // namespace zorpcot

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "core/fault_handler.h"
+#include "core/report.h"
 #include "receipt/receipt_layout.h"
 
 namespace zorpcot {
@@ -34,8 +35,9 @@ void draw_receipt_text(ReceiptChannel& channel, int row, int column, const std::
 void print_receipt(const RunSettings& settings, const Table& shipments,
                    const AnswerOutcome& outcome, const Recipients& recipients, Platform& platform) {
   Operation op("print_receipt");
+  Report report(platform.notices, settings);
   auto channel =
-      open_receipt_channel(settings.pdf ? ChannelKind::pdf : ChannelKind::printer, platform);
+      open_receipt_channel(settings.pdf ? ChannelKind::pdf : ChannelKind::printer, platform, report);
   const DeviceRequest request{settings.choose_printer, settings.preview, false, kPaperA4,
                               kPaperSourceAutomatic};
   if (!channel->select_device(request)) {

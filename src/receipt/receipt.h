@@ -14,7 +14,8 @@ namespace zorpcot {
 
 // Draws the one-page COT receipt of the outcome through the channel the pdf setting chooses
 // (PDF file, else printer). A failed device selection releases the channel and skips the
-// receipt without any message; nothing here changes the run's result.
+// receipt without any message (a printer channel without its desktop module says why);
+// nothing here changes the run's result.
 void print_receipt(const RunSettings& settings, const Table& shipments,
                    const AnswerOutcome& outcome, const Recipients& recipients, Platform& platform);
 

@@ -7,6 +7,7 @@
 namespace zorpcot {
 
 struct Platform;
+class Report;
 
 // An RGB colour, each component 0-255.
 struct Colour {
@@ -67,6 +68,7 @@ class ReceiptChannel {
 enum class ChannelKind { printer, pdf };
 
 // Opens a channel of the kind over the platform's services. Never fails.
-std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform);
+std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform,
+                                                     Report& report);
 
 }  // namespace zorpcot

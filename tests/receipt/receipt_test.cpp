@@ -190,14 +190,19 @@ TEST_F(ReceiptTest, PreviewOpensTheFileWhateverTheSelectFlag) {
   EXPECT_TRUE(notices.shown.empty());
 }
 
-TEST_F(ReceiptTest, WithoutAPrintingServiceThePrinterKindSkipsTheReceiptSilently) {
+TEST_F(ReceiptTest, WithoutAPrintingServiceThePrinterKindSaysWhyAndSkipsTheReceipt) {
   settings.pdf = false;
+  settings.silent = true;  // shown all the same: the receipt the truck carries is missing
+  settings.version_title = "ZORPCOT 4.0";
   for (bool select : {true, false}) {
     settings.choose_printer = select;
     print();
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("docs")));
-  EXPECT_TRUE(notices.shown.empty());
+  const test::ShownNotice why{
+      NoticeKind::warning, "ZORPCOT 4.0",
+      "NO SE PUEDE IMPRIMIR EL COMPROBANTE: this desktop has no printing service"};
+  EXPECT_EQ(notices.shown, (std::vector<test::ShownNotice>{why, why}));
   EXPECT_TRUE(desktop.opened.empty());
 }
 

@@ -28,7 +28,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 BackgroundProcess::BackgroundProcess(const std::string& program,
                                      const std::vector<std::string>& arguments,
                                      const std::map<std::string, std::string>& environment,
-                                     const std::string& output_dir)
+                                     const std::string& output_dir,
+                                     const std::string& working_dir)
     : out_path_(output_dir + "/background.out"), err_path_(output_dir + "/background.err") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -37,6 +38,7 @@ BackgroundProcess::BackgroundProcess(const std::string& program,
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
   std::vector<std::string> argv_text{program};
   argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
   std::vector<std::string> env_text;

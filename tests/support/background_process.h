@@ -15,7 +15,7 @@ class BackgroundProcess {
  public:
   BackgroundProcess(const std::string& program, const std::vector<std::string>& arguments,
                     const std::map<std::string, std::string>& environment,
-                    const std::string& output_dir);
+                    const std::string& output_dir, const std::string& working_dir = "");
   ~BackgroundProcess();
   BackgroundProcess(const BackgroundProcess&) = delete;
   BackgroundProcess& operator=(const BackgroundProcess&) = delete;

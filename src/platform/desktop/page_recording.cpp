@@ -1,0 +1,55 @@
+#include "platform/desktop/page_recording.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+
+
+namespace zorpcot::desktop {
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+// The font at its size in points for the device; the face goes through the system's font
+// configuration ("Courier New" becomes a metric-compatible face where it is not installed).
+QFont device_font(const PrintFont& font, QPaintDevice& device) {
+  QFont qfont(QString::fromUtf8(font.face.data(), static_cast<qsizetype>(font.face.size())));
+  qfont.setStyleHint(QFont::TypeWriter);
+  qfont.setHintingPreference(QFont::PreferNoHinting);
+  qfont.setPointSizeF(font.size);
+  qfont.setWeight(font.bold ? QFont::Bold : QFont::Normal);
+  return QFont(qfont, &device);
+}
+
+}  // namespace
+
+double page_font_ascent_mm(const PrintFont& page_font, QPrinter& printer) {
+  const QFontMetricsF metrics(device_font(page_font, printer), &printer);
+  return metrics.ascent() * kMmPerInch / printer.resolution();
+}
+
+bool paint_page(const PageRecording& page, QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const double per_mm = printer.resolution() / kMmPerInch;
+  const QPointF origin = printer.pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
+  const auto at = [&](double x, double y) {
+    return QPointF((x - origin.x()) * per_mm, (y - origin.y()) * per_mm);
+  };
+  for (const auto& element : page.elements) {
+    if (const auto* picture = std::get_if<PagePicture>(&element)) {
+      const BoxMm& box = picture->box;
+      painter.drawImage(QRectF(at(box.left, box.top), QSizeF(box.width * per_mm, box.height * per_mm)),
+                        picture->image);
+    } else {
+      const auto& text = std::get<PageText>(element);
+      painter.setFont(device_font(text.font, printer));
+      painter.setPen(QColor(text.font.red, text.font.green, text.font.blue));
+      painter.drawText(at(text.x, text.y + page.ascent_mm), text.text);
+    }
+  }
+  return painter.end();
+}
+
+}  // namespace zorpcot::desktop

@@ -1,0 +1,94 @@
+#include "platform/desktop/qt_application.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QString>
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+namespace zorpcot::desktop {
+namespace {
+
+// The platforms to try, in order; offscreen last, so that an unreachable display gives a
+// windowless application instead of ending the process.
+std::string platform_list(bool display) {
+  std::string platforms;
+  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    platforms = qgetenv("QT_QPA_PLATFORM").toStdString();
+  } else if (display) {
+    platforms = qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland;xcb" : "xcb";
+  }
+  return platforms.empty() ? "offscreen" : platforms + ";offscreen";
+}
+
+// Qt's debug, information and warning messages are for its developers; the run's console
+// is the person's.
+void keep_serious_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "zorpcot: %s\n", message.toLocal8Bit().constData());
+  }
+}
+
+}  // namespace
+
+void ensure_application(bool display) {
+  if (QApplication::instance() != nullptr) return;
+  qInstallMessageHandler(keep_serious_messages);
+  // QApplication sets the C library's locale from the environment; the run's number and
+  // text conversions expect the locale they started with ("C").
+  const std::string locale = std::setlocale(LC_ALL, nullptr);
+  static std::string platforms = platform_list(display);
+  static char program[] = "zorpcot";
+  static char platform_option[] = "-platform";
+  static int argc = 3;
+  static char* argv[] = {program, platform_option, platforms.data(), nullptr};
+  new QApplication(argc, argv);  // lives until the process ends
+  std::setlocale(LC_ALL, locale.c_str());
+  // An empty window title must stay empty rather than show the program's name.
+  QCoreApplication::setApplicationName(QString());
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+bool windows_available() {
+  const QString name = QGuiApplication::platformName();
+  return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
+QIcon printer_icon() {
+  QPixmap picture(48, 48);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(40, 40, 40), 2));
+  painter.setBrush(Qt::white);
+  painter.drawRect(14, 4, 20, 16);   // the sheet going in
+  painter.setBrush(QColor(150, 150, 160));
+  painter.drawRoundedRect(4, 18, 40, 18, 3, 3);  // the body
+  painter.setBrush(Qt::white);
+  painter.drawRect(12, 30, 24, 14);  // the printed sheet
+  painter.drawLine(16, 36, 32, 36);
+  painter.drawLine(16, 40, 28, 40);
+  return QIcon(picture);
+}
+
+QIcon toolbar_icon(const char* name) {
+  const QString theme_name = QString::fromLatin1(name);
+  if (QIcon::hasThemeIcon(theme_name)) return QIcon::fromTheme(theme_name);
+  if (theme_name == QLatin1String("print")) return printer_icon();
+  if (theme_name == QLatin1String("window-close")) {
+    return QApplication::style()->standardIcon(QStyle::SP_DialogCloseButton);
+  }
+  if (theme_name == QLatin1String("document-save")) {
+    return QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton);
+  }
+  return QIcon(QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png")
+                   .arg(theme_name));
+}
+
+void process_window_events() { QCoreApplication::processEvents(); }
+
+}  // namespace zorpcot::desktop

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/notices.h"
+#include "platform/printer.h"
+
+namespace zorpcot {
+
+// The desktop module: message boxes, printing, the preview and the status window, in a
+// library loaded only by runs that need one of them, so that other runs never load the
+// desktop toolkit. Texts are UTF-8.
+class DesktopModule {
+ public:
+  virtual ~DesktopModule() = default;
+  // False when no window can be shown (no display could be reached): then only printing to
+  // the default printer without a preview works.
+  virtual bool windows_available() const = 0;
+  // A blocking message box with one OK button, kept above other windows.
+  virtual void show_notice(NoticeKind kind, const std::string& title, const std::string& text) = 0;
+  virtual std::unique_ptr<Printer> open_printer() = 0;
+  // nullptr when no window can be shown.
+  virtual std::unique_ptr<StatusWindow> show_status_window() = 0;
+};
+
+// The version of the interface above; a module built for another one is refused.
+inline constexpr int kDesktopModuleVersion = 1;
+
+// The module's entry point, exported under kDesktopModuleEntry: the module for this process,
+// created on the first call (display: a display is named by the environment), or nullptr
+// when the version differs.
+using DesktopModuleEntry = DesktopModule* (*)(int version, bool display);
+inline constexpr char kDesktopModuleEntry[] = "zorpcot_desktop_module";
+
+// Loads the module file and returns its module; nullptr with the reason in `why` when the file
+// is missing or cannot be loaded. The path must be absolute.
+DesktopModule* load_desktop_module(const std::string& path, bool display, std::string& why);
+
+// The module's file name beside the executable.
+extern const char* const kDesktopModuleFile;
+
+}  // namespace zorpcot

@@ -1,0 +1,35 @@
+// Loading the desktop module with dlopen, from an absolute path only.
+#include <dlfcn.h>
+
+#include "platform/desktop_module.h"
+#include "platform/files.h"
+
+namespace zorpcot {
+
+const char* const kDesktopModuleFile = "zorpcot-desktop.so";
+
+DesktopModule* load_desktop_module(const std::string& path, bool display, std::string& why) {
+  if (path.empty() || path[0] != '/') {
+    why = "the program's folder is unknown, so the desktop module cannot be found";
+    return nullptr;
+  }
+  if (!is_regular_file(path)) {
+    why = "the desktop module " + path + " is missing";
+    return nullptr;
+  }
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* error = dlerror();
+    why = "the desktop module cannot be loaded: " + std::string(error ? error : path);
+    return nullptr;
+  }
+  auto entry = reinterpret_cast<DesktopModuleEntry>(dlsym(library, kDesktopModuleEntry));
+  DesktopModule* module = entry != nullptr ? entry(kDesktopModuleVersion, display) : nullptr;
+  if (module == nullptr) {
+    why = "the desktop module " + path + " belongs to another zorpcot version";
+    dlclose(library);
+  }
+  return module;
+}
+
+}  // namespace zorpcot

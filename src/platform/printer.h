@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zorpcot {
+
+// What a print job asks of the printer: the print dialog or the default printer, a preview
+// first, and the paper settings for this job only (Windows paper and paper-source numbers).
+struct PrintRequest {
+  bool dialog = false;
+  bool preview = false;
+  bool landscape = false;
+  int paper = 9;         // 9 is A4; other numbers leave the printer's own paper
+  int paper_source = 7;  // 7 is automatic; other numbers leave the printer's own tray
+};
+
+// The font of one text on the printer: a face name (resolved by the system's font
+// configuration), a size in points, a weight and an RGB colour.
+struct PrintFont {
+  std::string face;
+  double size = 10;
+  bool bold = false;
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+// A box on the sheet, in millimetres from its top-left corner.
+struct BoxMm {
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// One document on a printer of the desktop. Positions are millimetres from the top-left
+// corner of the physical sheet, whatever the printer's unprintable margins; texts are UTF-8.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // Chooses the printer (the default one, or the print dialog's choice with one copy preset)
+  // and measures the page font; false when none is usable, the dialog is cancelled, or a
+  // dialog or preview is asked for where no window can be shown.
+  virtual bool select(const PrintRequest& request, const PrintFont& page_font) = 0;
+  // Starts the document; the name is the print job's name.
+  virtual void begin_document(const std::string& name) = 0;
+  // The preview shows the page at the viewing height times this factor, less 60 pixels.
+  virtual void set_preview_scale(double factor) = 0;
+  // Stretches the picture file over the box; false when it cannot be opened or decoded.
+  virtual bool draw_picture(const BoxMm& box, const std::string& file) = 0;
+  // Draws the text as one run from x, its baseline one page-font ascent below y.
+  virtual void draw_text(double x, double y, const std::string& text, const PrintFont& font) = 0;
+  // Sends the page as one print job, or shows the preview and prints from it when asked.
+  virtual void end_document() = 0;
+};
+
+// The small "Printing ......" window shown while a document is produced; it goes with the
+// object. refresh() lets it repaint and blink between drawing steps.
+class StatusWindow {
+ public:
+  virtual ~StatusWindow() = default;
+  virtual void refresh() = 0;
+};
+
+}  // namespace zorpcot

@@ -1,0 +1,189 @@
+// zorpcot's windows on a virtual display (Xvfb), driven with xdotool: dialog notices, the
+// print dialog, the preview and the status window, with a private CUPS test printer.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/process.h"
+#include "support/receipt_run.h"
+#include "support/temp_dir.h"
+#include "support/test_printer.h"
+#include "support/virtual_display.h"
+
+namespace zorpcot {
+namespace {
+
+using test::slurp;
+
+// The receipt run on the display, its notices logged unless a test wants dialogs.
+struct WindowRun : test::ReceiptRun {
+  test::VirtualDisplay display;
+  WindowRun() {
+    environment["DISPLAY"] = display.name();
+    environment["LANG"] = "es_AR.UTF-8";
+  }
+  // What a message box copies with Ctrl+C: its title, text and button between rules.
+  std::string copied_notice() const {
+    std::string copied;
+    for (int tries = 0; tries < 20 && copied.empty(); ++tries) {
+      display.keys({"ctrl+c"});  // again, in case the box had not yet the focus
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      copied = test::run_process("/usr/bin/xclip",
+                                 {"-o", "-selection", "clipboard", "-t", "UTF8_STRING"}, dir.path(),
+                                 {{"DISPLAY", display.name()}, {"PATH", "/usr/bin:/bin"}})
+                   .out;
+    }
+    return copied;
+  }
+};
+
+std::string box_copy(const std::string& title, const std::string& text) {
+  const std::string rule = "---------------------------\n";
+  return rule + title + "\n" + rule + text + "\n" + rule + "OK\n" + rule;
+}
+
+TEST(DesktopWindows, NoticesAreMessageBoxesWithTheirTitlesAndCloseOnReturn) {
+  WindowRun run;
+  run.environment.erase("ZORPCOT_NOTICES");  // a display is named: notices are dialogs
+  run.environment["DEBUG"] = "SI";
+  // An input folder with a Windows-1252 letter (Ñ) and no header file.
+  const std::string in = run.dir.mkdir("in\xD1") + "/";
+  auto process = std::make_unique<test::BackgroundProcess>(
+      ZORPCOT_BINARY, std::vector<std::string>{"0,B,,,N," + in + "," + run.out},
+      run.environment, run.dir.mkdir("zorpcot"), run.dir.path());
+
+  // The debug notice: an information box whose empty title stays empty.
+  auto boxes = run.display.wait_for_windows("^$");
+  ASSERT_FALSE(boxes.empty()) << process->errors();
+  EXPECT_EQ(run.copied_notice(), box_copy("", "MODO DEBUG"));
+  const std::string maps = slurp("/proc/" + std::to_string(process->pid()) + "/maps");
+  EXPECT_NE(maps.find("libQt6Widgets"), std::string::npos);
+  run.display.keys({"Return"});
+
+  // The warning, titled with the version, its path shown with its Ñ.
+  boxes = run.display.wait_for_windows("^ZORPCOT 4.0$");
+  ASSERT_EQ(boxes.size(), 1u) << process->errors();
+  const std::string shown_in = run.dir.path() + "/in\xC3\x91/";
+  EXPECT_EQ(run.copied_notice(),
+            box_copy("ZORPCOT 4.0", "FALTA ARCHIVO CABECERA\n" + shown_in + "zorpcotcabe.csv O\n" +
+                                        shown_in + "zpcotcab.csv"));
+  EXPECT_EQ(process->wait_for_exit(300), -1);  // still waiting for the person
+  run.display.keys({"Return"});
+  EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
+  EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "FALTA ARCHIVO CABECERA\r\n");
+}
+
+TEST(DesktopWindows, CancelledPrintDialogPrintsNothing) {
+  test::TestPrinter printer;
+  WindowRun run;
+  run.environment["CUPS_SERVER"] = printer.server();
+  auto process = run.start("S,S,N,N,cot");
+
+  ASSERT_FALSE(run.display.wait_for_windows("^Print$").empty()) << process->errors();
+  run.display.keys({"Escape"});
+  EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
+  EXPECT_TRUE(printer.jobs(1, 1500).empty());
+  EXPECT_EQ(test::read_notice_log(run.notices), std::vector<test::LoggedNotice>{});
+  EXPECT_EQ(slurp(run.out + "zorpcot.csv").rfind("NUEVO COT    ,", 0), 0u);
+}
+
+TEST(DesktopWindows, PreviewClosedWithEscapePrintsNothing) {
+  test::TestPrinter printer;
+  WindowRun run;
+  run.environment["CUPS_SERVER"] = printer.server();
+  auto process = run.start("S,N,S,N,cot");
+
+  const auto previews = run.display.wait_for_windows("^Print preview$");
+  ASSERT_EQ(previews.size(), 1u) << process->errors();
+  // The work area (the whole screen here) less 10 pixels a side.
+  EXPECT_EQ(previews[0].x, 10);
+  EXPECT_EQ(previews[0].y, 10);
+  EXPECT_EQ(previews[0].width, 1260);
+  EXPECT_EQ(previews[0].height, 1004);
+  run.display.keys({"KP_Add", "KP_Subtract", "Next", "Prior", "End", "Home", "Down", "Escape"});
+  EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
+  EXPECT_TRUE(printer.jobs(1, 1500).empty());
+}
+
+TEST(DesktopWindows, PreviewPrintButtonPrintsOneJobAndCloses) {
+  test::TestPrinter printer;
+  WindowRun run;
+  run.environment["CUPS_SERVER"] = printer.server();
+  auto process = run.start("S,N,S,N,cot");
+
+  ASSERT_FALSE(run.display.wait_for_windows("^Print preview$").empty()) << process->errors();
+  run.display.keys({"ctrl+p"});  // the print button's key
+  EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
+  const auto jobs = printer.jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].attributes.at("IPP_JOB_NAME"), "cot");
+  EXPECT_TRUE(printer.jobs(2, 1000).size() == 1);
+}
+
+TEST(DesktopWindows, StatusWindowBlinksCentredWhileTheJobIsSpooled) {
+  test::TestPrinter printer;
+  WindowRun run;
+  run.environment["CUPS_SERVER"] = printer.server();
+  run.environment["ZORPCOT_NOTICES"] = "dialog";
+  // The picture is a pipe: the run waits there with its document begun.
+  const std::string picture = run.dir.file("COTARBA.JPG");
+  ASSERT_EQ(::mkfifo(picture.c_str(), 0644), 0);
+  auto process = run.start("S,N,N,N,cot");
+
+  const auto windows = run.display.wait_for_windows("^zorpcot printing$");
+  ASSERT_EQ(windows.size(), 1u) << process->errors();
+  const test::Window status = windows[0];
+  EXPECT_EQ(status.width, 300);
+  EXPECT_EQ(status.height, 120);
+  EXPECT_EQ(status.x, (1280 - 300) / 2);
+  EXPECT_EQ(status.y, (1024 - 120) / 2);
+
+  // With the spooler stopped, the run waits for it while the page goes out.
+  printer.pause();
+  {
+    std::filesystem::copy_file(ZORPCOT_SOURCE_DIR "/examples/COTARBA.JPG",
+                               run.dir.file("picture.jpg"));
+    const std::string bytes = slurp(run.dir.file("picture.jpg"));
+    const int writer = ::open(picture.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(writer);
+  }
+  // The window sampled for 2.4 seconds: its text shown and hidden in turn, its icon always.
+  std::vector<int> dark;
+  for (int i = 0; i < 12; ++i) {
+    dark.push_back(run.display.dark_pixels(status.x, status.y, status.width, status.height));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(process->wait_for_exit(0), -1) << "the run did not wait for the spooler";
+  const auto [least, most] = std::minmax_element(dark.begin(), dark.end());
+  EXPECT_GT(*least, 100) << ::testing::PrintToString(dark);
+  EXPECT_GT(*most, *least + 50) << ::testing::PrintToString(dark);
+  EXPECT_FALSE(run.display.wait_for_windows("^zorpcot printing$", 0).empty());
+
+  printer.resume();
+  EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
+  EXPECT_EQ(printer.jobs(1).size(), 1u);
+  EXPECT_TRUE(run.display.wait_until_gone("^zorpcot printing$"));
+}
+
+TEST(DesktopWindows, PdfRunUnderADesktopWritesNumbersWithFullStops) {
+  WindowRun run;
+  run.environment["ZORPCOT_NOTICES"] = "dialog";  // the status window loads the desktop module
+  const auto result = run.run("S,N,N,S," + run.out + "cot");
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  const std::string pdf = slurp(run.out + "cot.pdf");
+  EXPECT_NE(pdf.find("/MediaBox [0 0 595.44 841.68]"), std::string::npos) << pdf.substr(0, 2000);
+  EXPECT_EQ(pdf.find("595,44"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorpcot

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/background_process.h"
+#include "support/temp_dir.h"
+
+namespace zorpcot::test {
+
+// A top-level window on the display.
+struct Window {
+  std::string id;
+  std::string name;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// An Xvfb display of 1280 x 1024 for one test, on a display number the server picks itself,
+// driven with xdotool; stopped when destroyed. Throws when it cannot start.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+
+  // DISPLAY for its clients.
+  const std::string& name() const { return name_; }
+  // The mapped windows whose name matches the regular expression, after waiting up to
+  // timeout_ms for one at least; empty when none came.
+  std::vector<Window> wait_for_windows(const std::string& pattern, int timeout_ms = 10000) const;
+  // True when no mapped window's name matches any longer, after waiting up to timeout_ms.
+  bool wait_until_gone(const std::string& pattern, int timeout_ms = 10000) const;
+  // Types the keys (xdotool names, "Return", "Escape", "ctrl+p") into the focused window.
+  void keys(const std::vector<std::string>& keys) const;
+  // The whole screen as a PNG file at path.
+  void screenshot(const std::string& path) const;
+  // How many pixels of the screen's rectangle are dark (text, icons, frames).
+  int dark_pixels(int x, int y, int width, int height) const;
+
+ private:
+  std::vector<Window> windows(const std::string& pattern) const;
+  std::string xdotool(const std::vector<std::string>& arguments) const;
+
+  TempDir dir_;
+  std::unique_ptr<BackgroundProcess> server_;
+  std::string name_;
+};
+
+}  // namespace zorpcot::test
