@@ -8,3 +8,5 @@ for bench in "$build"/bench/*_bench; do
   echo "== $(basename "$bench")"
   "$bench"
 done
+echo "== start-up of a console run, desktop module installed vs not"
+"$(dirname "$0")/bench-startup.sh" "$build"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The demo: zorpcot obtains COTs for the sample batch in examples/ from cot-sandbox on loopback,
 # prints the result files and writes the receipt as a PDF.
-# Usage: scripts/demo.sh BUILD_DIR
+# Under a display it then shows the same receipt in the print preview, printing to a private
+# test printer (scripts/private-printer.sh); given SCREENSHOT, it saves the preview as a PNG
+# picture there and closes it.
+# Usage: scripts/demo.sh BUILD_DIR [SCREENSHOT]
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -46,3 +49,27 @@ echo "== answer:       $demo/out/cotrespuesta.xml"
 echo "== receipt:      $demo/out/cot.pdf"
 echo "== sandbox log:"
 cat "$demo/sandbox.log"
+
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || exit 0
+
+# The preview: a second run in its own folder, printing to the private test printer.
+preview="$demo/preview"
+mkdir -p "$preview/in" "$preview/out" "$preview/tmp"
+cp "$demo/in/"*.csv "$preview/in/"
+cp "$demo/COTARBA.JPG" "$preview/"
+printer="$(cd "$demo" && pwd)/printer"
+trap 'kill "$sandbox" 2>/dev/null || true; "$root/scripts/private-printer.sh" stop "$printer"' EXIT
+export "$("$root/scripts/private-printer.sh" start "$printer" | tail -n 1)"
+echo "== zorpcot \"0,B,,,S,in,out,S,N,S,N,cot\"  (the preview: Print sends it to the test printer)"
+(cd "$preview" && env ZORPCOT_CONFIG="$demo/zorpcot.conf" ZORPCOT_NOTICES=console TMPDIR="$preview/tmp" \
+  "$build/zorpcot" "0,B,,,S,in,out,S,N,S,N,cot") &
+run=$!
+if [ -n "${2:-}" ]; then
+  for _ in $(seq 200); do xdotool search --onlyvisible --name '^Print preview$' >/dev/null && break; sleep 0.1; done
+  sleep 1  # the page is laid out
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$2"
+  echo "== preview saved as $2"
+  xdotool key Escape
+fi
+wait "$run" || true
+echo "== jobs printed from the preview: $(ls "$printer/jobs" | wc -l) (in $printer/jobs)"

@@ -1,10 +1,10 @@
 #include "receipt/printer_channel.h"
 
+#include "core/conversions.h"
+#include "core/report.h"
 #include "platform/desktop.h"
 #include "platform/notices.h"
 #include "receipt/receipt_grid.h"
-#include "core/conversions.h"
-#include "core/report.h"
 
 namespace zorpcot {
 namespace {

@@ -36,8 +36,8 @@ void print_receipt(const RunSettings& settings, const Table& shipments,
                    const AnswerOutcome& outcome, const Recipients& recipients, Platform& platform) {
   Operation op("print_receipt");
   Report report(platform.notices, settings);
-  auto channel =
-      open_receipt_channel(settings.pdf ? ChannelKind::pdf : ChannelKind::printer, platform, report);
+  auto channel = open_receipt_channel(settings.pdf ? ChannelKind::pdf : ChannelKind::printer,
+                                      platform, report);
   const DeviceRequest request{settings.choose_printer, settings.preview, false, kPaperA4,
                               kPaperSourceAutomatic};
   if (!channel->select_device(request)) {

@@ -59,7 +59,7 @@ void add_shipments(const std::vector<GrantedCot>& granted, const Recipients& rec
   for (std::size_t j = 0; j < granted.size(); ++j) {
     const int row = kRuleRow + 1 + static_cast<int>(j);
     const std::string line = shipment_line_text(granted[j]);
-    page.push_back(text_at(row, kTableColumn, line));
+    page.push_back(text_at(row, kTableColumn, drawn_shipment_line(granted[j])));
     page.push_back(text_at(row, kCotColumn, granted[j].cot.substr(0, 9)));
     if (const std::string* recipient = find_recipient(line, recipients)) {
       page.push_back(text_at(row, kRecipientColumn, recipient->substr(0, 55)));
@@ -78,6 +78,14 @@ std::string background_picture(const std::string& jurisdiction) {
 
 std::string shipment_line_text(const GrantedCot& granted) {
   return granted.unique_number + (granted.reprocessed ? " R" : "  ");
+}
+
+std::string drawn_shipment_line(const GrantedCot& granted) {
+  const std::size_t columns_before_cot = kCotColumn - kTableColumn;  // 17
+  if (granted.reprocessed && granted.unique_number.size() + 1 == columns_before_cot) {
+    return granted.unique_number + "R";
+  }
+  return shipment_line_text(granted);
 }
 
 const std::string* find_recipient(const std::string& line, const Recipients& recipients) {

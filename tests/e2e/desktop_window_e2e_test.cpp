@@ -1,10 +1,9 @@
 // zorpcot's windows on a virtual display (Xvfb), driven with xdotool: dialog notices, the
 // print dialog, the preview and the status window, with a private CUPS test printer.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,8 +55,8 @@ TEST(DesktopWindows, NoticesAreMessageBoxesWithTheirTitlesAndCloseOnReturn) {
   // An input folder with a Windows-1252 letter (Ñ) and no header file.
   const std::string in = run.dir.mkdir("in\xD1") + "/";
   auto process = std::make_unique<test::BackgroundProcess>(
-      ZORPCOT_BINARY, std::vector<std::string>{"0,B,,,N," + in + "," + run.out},
-      run.environment, run.dir.mkdir("zorpcot"), run.dir.path());
+      ZORPCOT_BINARY, std::vector<std::string>{"0,B,,,N," + in + "," + run.out}, run.environment,
+      run.dir.mkdir("zorpcot"), run.dir.path());
 
   // The debug notice: an information box whose empty title stays empty.
   auto boxes = run.display.wait_for_windows("^$");

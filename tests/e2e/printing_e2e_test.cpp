@@ -56,7 +56,7 @@ std::string solid_bmp(int width, int height, unsigned char red, unsigned char gr
 }
 
 struct Word {
-  double x = 0;  // mm from the sheet's left edge
+  double x = 0;    // mm from the sheet's left edge
   double top = 0;  // mm from the sheet's top edge
   std::string text;
 };
@@ -147,8 +147,8 @@ TEST(Printing, ReceiptGoesToTheDefaultPrinterAtTheGridPositions) {
     std::string word;
   };
   const Expected expected[] = {
-      {4, 33, 12, "VERSION"},  {18, 19, 10, "CUIT"},     {20, 19, 10, "CODIGO"},
-      {39, 5, 10, "NUMERO"},   {41, 5, 10, unique},      {41, 22, 10, cot},
+      {4, 33, 12, "VERSION"},       {18, 19, 10, "CUIT"}, {20, 19, 10, "CODIGO"},
+      {39, 5, 10, "NUMERO"},        {41, 5, 10, unique},  {41, 22, 10, cot},
       {41, 32, 10, "DESTINATARIO"},
   };
   const auto words = words_of(job.document);

@@ -3,10 +3,9 @@
 // mount namespace /dev/null is a pipe, so the viewer's start (and the run, which waits for it
 // to begin) holds until the test lets it go.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -68,7 +67,8 @@ TEST(QtFreeRun, ConsoleRunWritingAPdfMapsNoQtLibrary) {
 
     // The viewer's start: a child of the run that waits to open /dev/null.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (zorpcot_children_of(process.pid()).empty() && std::chrono::steady_clock::now() < deadline) {
+    while (zorpcot_children_of(process.pid()).empty() &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_FALSE(zorpcot_children_of(process.pid()).empty()) << process.errors();

@@ -80,7 +80,8 @@ class ReceiptTest : public ::testing::Test {
 };
 
 // The whole page as a reader sees it, word by word on the grid. On row 42 the reprocessed
-// entry's "R" and the first digit of its COT share column 22.
+// entry's "R" stands on column 21, clear of its COT's first digit on column 22 (the two touch,
+// so a reader takes number, marker and COT as one word).
 // clang-format off
 const std::vector<GridWord> kBanner = {
     {3, 37, "***"}, {3, 41, "DOCUMENTO"}, {3, 51, "NO"}, {3, 54, "VALIDO"}, {3, 61, "***"},
@@ -106,7 +107,7 @@ const std::vector<GridWord> kShipments = {
     {28, 44, "2"}, {30, 44, "2"},
     {41, 5, "9100010000012345"}, {41, 22, "123456789"},
     {41, 32, "ACME"}, {41, 37, "(SUR)"}, {41, 45, "Av."}, {41, 49, "\\"}, {41, 51, "1"},
-    {42, 5, "9100010000012346"}, {42, 22, "R"}, {42, 22, "9"}, {42, 23, "87654321"},
+    {42, 5, "9100010000012346R987654321"},
     {42, 32, "OTRO"}, {42, 37, "SA"}, {42, 42, "Calle"}, {42, 48, "2"},
 };
 // clang-format on

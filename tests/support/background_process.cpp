@@ -28,8 +28,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 BackgroundProcess::BackgroundProcess(const std::string& program,
                                      const std::vector<std::string>& arguments,
                                      const std::map<std::string, std::string>& environment,
-                                     const std::string& output_dir,
-                                     const std::string& working_dir)
+                                     const std::string& output_dir, const std::string& working_dir)
     : out_path_(output_dir + "/background.out"), err_path_(output_dir + "/background.err") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -82,8 +82,8 @@ TestPrinter::TestPrinter() {
   std::string pattern = "/tmp/zorpcot-printer.XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   dir_ = make_folder(pattern);
-  for (const char* name : {"spool", "cache", "state", "log", "run", "device", "jobs", "bus",
-                           "ipp", "cupsd"}) {
+  for (const char* name :
+       {"spool", "cache", "state", "log", "run", "device", "jobs", "bus", "ipp", "cupsd"}) {
     make_folder(dir_ + "/" + name);
   }
   socket_ = dir_ + "/run/cups.sock";
@@ -99,11 +99,13 @@ TestPrinter::TestPrinter() {
 
   // Keeps each job: the document and its IPP attributes, moved in whole when complete.
   const std::string capture = dir_ + "/capture.sh";
-  write_file(capture,
-             "#!/bin/sh\nname=$(basename \"$1\")\njobs='" + dir_ + "/jobs'\n"
-             "cp \"$1\" \"$jobs/.$name\" && env | grep '^IPP_' > \"$jobs/.$name.env\" &&\n"
-             "mv \"$jobs/.$name.env\" \"$jobs/$name.env\" && mv \"$jobs/.$name\" \"$jobs/$name\"\n",
-             fs::perms(0755));
+  write_file(
+      capture,
+      "#!/bin/sh\nname=$(basename \"$1\")\njobs='" + dir_ +
+          "/jobs'\n"
+          "cp \"$1\" \"$jobs/.$name\" && env | grep '^IPP_' > \"$jobs/.$name.env\" &&\n"
+          "mv \"$jobs/.$name.env\" \"$jobs/$name.env\" && mv \"$jobs/.$name\" \"$jobs/$name\"\n",
+      fs::perms(0755));
   const int port = free_loopback_port();
   auto device_env = base;
   device_env["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
@@ -112,14 +114,16 @@ TestPrinter::TestPrinter() {
   device_ = std::make_unique<BackgroundProcess>(
       "/usr/sbin/ippeveprinter",
       std::vector<std::string>{"-k", "-r", "off", "-f", "application/pdf", "-c", capture, "-p",
-                               std::to_string(port), "-d", dir_ + "/device", "zorpcot test printer"},
+                               std::to_string(port), "-d", dir_ + "/device",
+                               "zorpcot test printer"},
       device_env, dir_ + "/ipp");
   wait_until([&] { return connects(port); }, "ippeveprinter did not start");
 
   write_file(dir_ + "/cupsd.conf",
-             "Listen " + socket_ + "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
-             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n",
+             "Listen " + socket_ +
+                 "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n",
              fs::perms(0644));
   write_file(dir_ + "/cups-files.conf",
              "ServerRoot " + dir_ + "\nRequestRoot " + dir_ + "/spool\nCacheDir " + dir_ +
@@ -139,11 +143,11 @@ TestPrinter::TestPrinter() {
                "scheduler is running\n";
       },
       "cupsd did not start");
-  const auto added = run_process("/usr/sbin/lpadmin",
-                                 {"-p", queue(), "-E", "-v",
-                                  "ipp://127.0.0.1:" + std::to_string(port) + "/ipp/print", "-m",
-                                  "everywhere"},
-                                 dir_, client_env);
+  const auto added =
+      run_process("/usr/sbin/lpadmin",
+                  {"-p", queue(), "-E", "-v",
+                   "ipp://127.0.0.1:" + std::to_string(port) + "/ipp/print", "-m", "everywhere"},
+                  dir_, client_env);
   const auto chosen = run_process("/usr/sbin/lpadmin", {"-d", queue()}, dir_, client_env);
   if (added.exit_status != 0 || chosen.exit_status != 0) {
     throw std::runtime_error("lpadmin failed: " + added.err + chosen.err);

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPrinter>
 
-
 namespace zorpcot::desktop {
 namespace {
 
@@ -40,8 +39,9 @@ bool paint_page(const PageRecording& page, QPrinter& printer) {
   for (const auto& element : page.elements) {
     if (const auto* picture = std::get_if<PagePicture>(&element)) {
       const BoxMm& box = picture->box;
-      painter.drawImage(QRectF(at(box.left, box.top), QSizeF(box.width * per_mm, box.height * per_mm)),
-                        picture->image);
+      painter.drawImage(
+          QRectF(at(box.left, box.top), QSizeF(box.width * per_mm, box.height * per_mm)),
+          picture->image);
     } else {
       const auto& text = std::get<PageText>(element);
       painter.setFont(device_font(text.font, printer));

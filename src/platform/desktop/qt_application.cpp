@@ -4,8 +4,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyle>
 #include <QString>
+#include <QStyle>
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -65,7 +65,7 @@ QIcon printer_icon() {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(QColor(40, 40, 40), 2));
   painter.setBrush(Qt::white);
-  painter.drawRect(14, 4, 20, 16);   // the sheet going in
+  painter.drawRect(14, 4, 20, 16);  // the sheet going in
   painter.setBrush(QColor(150, 150, 160));
   painter.drawRoundedRect(4, 18, 40, 18, 3, 3);  // the body
   painter.setBrush(Qt::white);

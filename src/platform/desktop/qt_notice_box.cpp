@@ -43,8 +43,9 @@ class NoticeBox final : public QMessageBox {
 void show_notice_box(NoticeKind kind, const std::string& title, const std::string& text) {
   QString body = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  NoticeBox box(icon_of(kind), QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
-                  QString(), QMessageBox::Ok);
+  NoticeBox box(icon_of(kind),
+                QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), QString(),
+                QMessageBox::Ok);
   // Service messages and file names are outside text: never read as markup.
   box.setTextFormat(Qt::PlainText);
   box.setText(body);

@@ -6,11 +6,11 @@
 #include <QFileDialog>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
-#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -20,7 +20,7 @@
 namespace zorpcot::desktop {
 namespace {
 
-constexpr int kMargin = 10;        // pixels left free around the window
+constexpr int kMargin = 10;           // pixels left free around the window
 constexpr int kHeightAllowance = 60;  // pixels taken off the page's height
 
 // Prints a copy of the page as a PDF file the person names.
@@ -98,9 +98,9 @@ bool show_preview(const PageRecording& page, QPrinter& printer, double scale) {
                    &dialog, &QDialog::reject);
   QAction* print = add_button(*bar, "print", QStringLiteral("Print"), QKeySequence::Print);
   QObject::connect(print, &QAction::triggered, [&] {
-                     printed = paint_page(page, printer);
-                     dialog.accept();
-                   });
+    printed = paint_page(page, printer);
+    dialog.accept();
+  });
   QObject::connect(add_button(*bar, "document-save", QStringLiteral("Save")), &QAction::triggered,
                    [&] { save_as_pdf(dialog, page, printer); });
   bar->addSeparator();
@@ -131,8 +131,7 @@ bool show_preview(const PageRecording& page, QPrinter& printer, double scale) {
   layout->addWidget(bar);
   layout->addWidget(view);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    dialog.setGeometry(
-        screen->availableGeometry().adjusted(kMargin, kMargin, -kMargin, -kMargin));
+    dialog.setGeometry(screen->availableGeometry().adjusted(kMargin, kMargin, -kMargin, -kMargin));
   }
   dialog.show();
   process_window_events();
