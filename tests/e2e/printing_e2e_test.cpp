@@ -171,6 +171,21 @@ TEST(Printing, ReceiptGoesToTheDefaultPrinterAtTheGridPositions) {
   EXPECT_NEAR(box.height, 268.085, 0.5);
 }
 
+TEST(Printing, WithoutADisplayTheDialogAndThePreviewFailTheSelectionSilently) {
+  test::TestPrinter printer;
+  for (const char* receipt : {"S,S,N,N,cot", "S,N,S,N,cot"}) {
+    SCOPED_TRACE(receipt);
+    test::ReceiptRun run;
+    run.environment["CUPS_SERVER"] = printer.server();
+    const auto result = run.run(receipt);
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(test::read_notice_log(run.notices), std::vector<LoggedNotice>{});
+    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "<missing>");
+  }
+  EXPECT_TRUE(printer.jobs(1, 1000).empty());
+}
+
 TEST(Printing, NoDefaultPrinterSkipsTheReceiptWithoutAWord) {
   test::ReceiptRun run;
   run.environment["CUPS_SERVER"] = run.dir.file("no-cupsd.sock");
