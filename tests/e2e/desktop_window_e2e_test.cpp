@@ -43,6 +43,12 @@ struct WindowRun : test::ReceiptRun {
   }
 };
 
+// A window run whose default printer is a private test printer.
+struct PrintingWindowRun : WindowRun {
+  test::TestPrinter printer;
+  PrintingWindowRun() { environment["CUPS_SERVER"] = printer.server(); }
+};
+
 std::string box_copy(const std::string& title, const std::string& text) {
   const std::string rule = "---------------------------\n";
   return rule + title + "\n" + rule + text + "\n" + rule + "OK\n" + rule;
@@ -80,23 +86,19 @@ TEST(DesktopWindows, NoticesAreMessageBoxesWithTheirTitlesAndCloseOnReturn) {
 }
 
 TEST(DesktopWindows, CancelledPrintDialogPrintsNothing) {
-  test::TestPrinter printer;
-  WindowRun run;
-  run.environment["CUPS_SERVER"] = printer.server();
+  PrintingWindowRun run;
   auto process = run.start("S,S,N,N,cot");
 
   ASSERT_FALSE(run.display.wait_for_windows("^Print$").empty()) << process->errors();
   run.display.keys({"Escape"});
   EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
-  EXPECT_TRUE(printer.jobs(1, 1500).empty());
+  EXPECT_TRUE(run.printer.jobs(1, 1500).empty());
   EXPECT_EQ(test::read_notice_log(run.notices), std::vector<test::LoggedNotice>{});
   EXPECT_EQ(slurp(run.out + "zorpcot.csv").rfind("NUEVO COT    ,", 0), 0u);
 }
 
 TEST(DesktopWindows, PreviewClosedWithEscapePrintsNothing) {
-  test::TestPrinter printer;
-  WindowRun run;
-  run.environment["CUPS_SERVER"] = printer.server();
+  PrintingWindowRun run;
   auto process = run.start("S,N,S,N,cot");
 
   const auto previews = run.display.wait_for_windows("^Print preview$");
@@ -108,28 +110,24 @@ TEST(DesktopWindows, PreviewClosedWithEscapePrintsNothing) {
   EXPECT_EQ(previews[0].height, 1004);
   run.display.keys({"KP_Add", "KP_Subtract", "Next", "Prior", "End", "Home", "Down", "Escape"});
   EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
-  EXPECT_TRUE(printer.jobs(1, 1500).empty());
+  EXPECT_TRUE(run.printer.jobs(1, 1500).empty());
 }
 
 TEST(DesktopWindows, PreviewPrintButtonPrintsOneJobAndCloses) {
-  test::TestPrinter printer;
-  WindowRun run;
-  run.environment["CUPS_SERVER"] = printer.server();
+  PrintingWindowRun run;
   auto process = run.start("S,N,S,N,cot");
 
   ASSERT_FALSE(run.display.wait_for_windows("^Print preview$").empty()) << process->errors();
   run.display.keys({"ctrl+p"});  // the print button's key
   EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
-  const auto jobs = printer.jobs(1);
+  const auto jobs = run.printer.jobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].attributes.at("IPP_JOB_NAME"), "cot");
-  EXPECT_TRUE(printer.jobs(2, 1000).size() == 1);
+  EXPECT_TRUE(run.printer.jobs(2, 1000).size() == 1);
 }
 
 TEST(DesktopWindows, StatusWindowBlinksCentredWhileTheJobIsSpooled) {
-  test::TestPrinter printer;
-  WindowRun run;
-  run.environment["CUPS_SERVER"] = printer.server();
+  PrintingWindowRun run;
   run.environment["ZORPCOT_NOTICES"] = "dialog";
   // The picture is a pipe: the run waits there with its document begun.
   const std::string picture = run.dir.file("COTARBA.JPG");
@@ -145,7 +143,7 @@ TEST(DesktopWindows, StatusWindowBlinksCentredWhileTheJobIsSpooled) {
   EXPECT_EQ(status.y, (1024 - 120) / 2);
 
   // With the spooler stopped, the run waits for it while the page goes out.
-  printer.pause();
+  run.printer.pause();
   {
     std::filesystem::copy_file(ZORPCOT_SOURCE_DIR "/examples/COTARBA.JPG",
                                run.dir.file("picture.jpg"));
@@ -167,9 +165,9 @@ TEST(DesktopWindows, StatusWindowBlinksCentredWhileTheJobIsSpooled) {
   EXPECT_GT(*most, *least + 50) << ::testing::PrintToString(dark);
   EXPECT_FALSE(run.display.wait_for_windows("^zorpcot printing$", 0).empty());
 
-  printer.resume();
+  run.printer.resume();
   EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
-  EXPECT_EQ(printer.jobs(1).size(), 1u);
+  EXPECT_EQ(run.printer.jobs(1).size(), 1u);
   EXPECT_TRUE(run.display.wait_until_gone("^zorpcot printing$"));
 }
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/polling.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -44,13 +45,10 @@ bool connects(int port) {
   return ok;
 }
 
+// Waits up to 15 s for ready(); throws with the text when it never is.
 template <typename Ready>
 void wait_until(Ready ready, const std::string& what) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error(what);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  if (!poll_until(ready, 15000)) throw std::runtime_error(what);
 }
 
 std::map<std::string, std::string> read_attributes(const std::string& path) {

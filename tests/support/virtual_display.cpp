@@ -5,22 +5,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/polling.h"
 #include "support/process.h"
 
 namespace zorpcot::test {
 namespace {
 
 const std::map<std::string, std::string> kPath{{"PATH", "/usr/bin:/bin"}};
-
-template <typename Ready>
-bool wait_until(Ready ready, int timeout_ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 int number_after(const std::string& text, const std::string& label) {
   const auto at = text.find(label);
@@ -67,12 +58,12 @@ std::vector<Window> VirtualDisplay::windows(const std::string& pattern) const {
 std::vector<Window> VirtualDisplay::wait_for_windows(const std::string& pattern,
                                                      int timeout_ms) const {
   std::vector<Window> found;
-  wait_until([&] { return !(found = windows(pattern)).empty(); }, timeout_ms);
+  poll_until([&] { return !(found = windows(pattern)).empty(); }, timeout_ms);
   return found;
 }
 
 bool VirtualDisplay::wait_until_gone(const std::string& pattern, int timeout_ms) const {
-  return wait_until([&] { return windows(pattern).empty(); }, timeout_ms);
+  return poll_until([&] { return windows(pattern).empty(); }, timeout_ms);
 }
 
 void VirtualDisplay::keys(const std::vector<std::string>& keys) const {
