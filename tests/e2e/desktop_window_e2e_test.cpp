@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/polling.h"
 #include "support/process.h"
 #include "support/receipt_run.h"
 #include "support/temp_dir.h"
@@ -29,10 +30,10 @@ struct WindowRun : test::ReceiptRun {
     environment["LANG"] = "es_AR.UTF-8";
   }
   // What a message box copies with Ctrl+C: its title, text and button between rules.
-  std::string copied_notice() const {
+  std::string copied_notice(const test::Window& box) const {
     std::string copied;
     for (int tries = 0; tries < 20 && copied.empty(); ++tries) {
-      display.keys({"ctrl+c"});  // again, in case the box had not yet the focus
+      display.keys(box, {"ctrl+c"});  // again, in case the box was not drawn yet
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       copied = test::run_process("/usr/bin/xclip",
                                  {"-o", "-selection", "clipboard", "-t", "UTF8_STRING"}, dir.path(),
@@ -65,22 +66,30 @@ TEST(DesktopWindows, NoticesAreMessageBoxesWithTheirTitlesAndCloseOnReturn) {
       run.dir.mkdir("zorpcot"), run.dir.path());
 
   // The debug notice: an information box whose empty title stays empty.
-  auto boxes = run.display.wait_for_windows("^$");
-  ASSERT_FALSE(boxes.empty()) << process->errors();
-  EXPECT_EQ(run.copied_notice(), box_copy("", "MODO DEBUG"));
+  // The screen-sized window without a name is the server's own.
+  std::vector<test::Window> boxes;
+  ASSERT_TRUE(test::poll_until(
+      [&] {
+        boxes = run.display.wait_for_windows("^$", 0);
+        std::erase_if(boxes, [](const test::Window& w) { return w.width == 1280; });
+        return !boxes.empty();
+      },
+      10000))
+      << process->errors();
+  EXPECT_EQ(run.copied_notice(boxes[0]), box_copy("", "MODO DEBUG"));
   const std::string maps = slurp("/proc/" + std::to_string(process->pid()) + "/maps");
   EXPECT_NE(maps.find("libQt6Widgets"), std::string::npos);
-  run.display.keys({"Return"});
+  run.display.keys(boxes[0], {"Return"});
 
   // The warning, titled with the version, its path shown with its Ñ.
   boxes = run.display.wait_for_windows("^ZORPCOT 4.0$");
   ASSERT_EQ(boxes.size(), 1u) << process->errors();
   const std::string shown_in = run.dir.path() + "/in\xC3\x91/";
-  EXPECT_EQ(run.copied_notice(),
+  EXPECT_EQ(run.copied_notice(boxes[0]),
             box_copy("ZORPCOT 4.0", "FALTA ARCHIVO CABECERA\n" + shown_in + "zorpcotcabe.csv O\n" +
                                         shown_in + "zpcotcab.csv"));
   EXPECT_EQ(process->wait_for_exit(300), -1);  // still waiting for the person
-  run.display.keys({"Return"});
+  run.display.keys(boxes[0], {"Return"});
   EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
   EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "FALTA ARCHIVO CABECERA\r\n");
 }
@@ -89,8 +98,9 @@ TEST(DesktopWindows, CancelledPrintDialogPrintsNothing) {
   PrintingWindowRun run;
   auto process = run.start("S,S,N,N,cot");
 
-  ASSERT_FALSE(run.display.wait_for_windows("^Print$").empty()) << process->errors();
-  run.display.keys({"Escape"});
+  const auto dialogs = run.display.wait_for_windows("^Print$");
+  ASSERT_FALSE(dialogs.empty()) << process->errors();
+  run.display.keys(dialogs[0], {"Escape"});
   EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
   EXPECT_TRUE(run.printer.jobs(1, 1500).empty());
   EXPECT_EQ(test::read_notice_log(run.notices), std::vector<test::LoggedNotice>{});
@@ -108,7 +118,8 @@ TEST(DesktopWindows, PreviewClosedWithEscapePrintsNothing) {
   EXPECT_EQ(previews[0].y, 10);
   EXPECT_EQ(previews[0].width, 1260);
   EXPECT_EQ(previews[0].height, 1004);
-  run.display.keys({"KP_Add", "KP_Subtract", "Next", "Prior", "End", "Home", "Down", "Escape"});
+  run.display.keys(previews[0],
+                   {"KP_Add", "KP_Subtract", "Next", "Prior", "End", "Home", "Down", "Escape"});
   EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
   EXPECT_TRUE(run.printer.jobs(1, 1500).empty());
 }
@@ -117,8 +128,9 @@ TEST(DesktopWindows, PreviewPrintButtonPrintsOneJobAndCloses) {
   PrintingWindowRun run;
   auto process = run.start("S,N,S,N,cot");
 
-  ASSERT_FALSE(run.display.wait_for_windows("^Print preview$").empty()) << process->errors();
-  run.display.keys({"ctrl+p"});  // the print button's key
+  const auto previews = run.display.wait_for_windows("^Print preview$");
+  ASSERT_FALSE(previews.empty()) << process->errors();
+  run.display.keys(previews[0], {"ctrl+p"});  // the print button's key
   EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
   const auto jobs = run.printer.jobs(1);
   ASSERT_EQ(jobs.size(), 1u);

@@ -66,8 +66,8 @@ bool VirtualDisplay::wait_until_gone(const std::string& pattern, int timeout_ms)
   return poll_until([&] { return windows(pattern).empty(); }, timeout_ms);
 }
 
-void VirtualDisplay::keys(const std::vector<std::string>& keys) const {
-  std::vector<std::string> arguments{"key", "--delay", "50"};
+void VirtualDisplay::keys(const Window& window, const std::vector<std::string>& keys) const {
+  std::vector<std::string> arguments{"windowfocus", "--sync", window.id, "key", "--delay", "50"};
   arguments.insert(arguments.end(), keys.begin(), keys.end());
   xdotool(arguments);
 }

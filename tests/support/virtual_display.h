@@ -33,8 +33,9 @@ class VirtualDisplay {
   std::vector<Window> wait_for_windows(const std::string& pattern, int timeout_ms = 10000) const;
   // True when no mapped window's name matches any longer, after waiting up to timeout_ms.
   bool wait_until_gone(const std::string& pattern, int timeout_ms = 10000) const;
-  // Types the keys (xdotool names, "Return", "Escape", "ctrl+p") into the focused window.
-  void keys(const std::vector<std::string>& keys) const;
+  // Gives the window the input focus, waits until it has it, and types the keys (xdotool
+  // names: "Return", "Escape", "ctrl+p").
+  void keys(const Window& window, const std::vector<std::string>& keys) const;
   // The whole screen as a PNG file at path.
   void screenshot(const std::string& path) const;
   // How many pixels of the screen's rectangle are dark (text, icons, frames).
