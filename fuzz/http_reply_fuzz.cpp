@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   ScriptedStream stream(bytes, data[0]);
-  std::string body = zorpcot::read_reply_body(stream);
-  if (body.size() > bytes.size()) std::abort();
+  // A limit small enough to be reached now and then.
+  const std::uint64_t limit = 64 + data[0] * 16;
+  const zorpcot::Reply reply = zorpcot::read_reply(stream, limit);
+  if (reply.body.size() > bytes.size() || reply.body.size() > limit) std::abort();
+  if (reply.failure != zorpcot::Reply::Failure::none && !reply.body.empty()) std::abort();
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "platform/desktop.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/posix/user_dirs.h"
 
 extern char** environ;
 
@@ -39,45 +40,11 @@ std::string home_folder(const Environment& environment) {
   return "";
 }
 
-// A user-dirs value: "$HOME" followed by nothing or "/...", or an absolute path; "" otherwise.
-std::string expand_home(const std::string& value, const std::string& home) {
-  if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
-    return home + value.substr(5);
-  }
-  return !value.empty() && value[0] == '/' ? value : "";
-}
-
-// The double-quoted value after "XDG_DOCUMENTS_DIR=" with its backslash escapes undone.
-std::string quoted_value(const std::string& text) {
-  if (text.empty() || text[0] != '"') return "";
-  std::string value;
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    if (text[i] == '"') return value;
-    if (text[i] == '\\' && i + 1 < text.size()) ++i;
-    value += text[i];
-  }
-  return "";  // no closing quote
-}
-
-// The XDG_DOCUMENTS_DIR line of the user's user-dirs.dirs (the last one wins), expanded.
-std::string user_dirs_documents(const Environment& environment, const std::string& home) {
+// The XDG_DOCUMENTS_DIR of the user's user-dirs.dirs, expanded; "" when it names none.
+std::string documents_from_user_dirs_file(const Environment& environment, const std::string& home) {
   std::string config = environment.get("XDG_CONFIG_HOME");
   if (config.empty() || config[0] != '/') config = home + "/.config";
-  const std::string text = read_whole_file(config + "/user-dirs.dirs");
-  static const std::string kKey = "XDG_DOCUMENTS_DIR=";
-  std::string found;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    line.erase(0, line.find_first_not_of(" \t"));
-    if (line.rfind(kKey, 0) != 0) continue;
-    const std::string path = expand_home(quoted_value(line.substr(kKey.size())), home);
-    if (!path.empty()) found = path;
-  }
-  return found;
+  return posix::user_dirs_documents(read_whole_file(config + "/user-dirs.dirs"), home);
 }
 
 // Waits for the child in the background so that it leaves no zombie, without holding the run.
@@ -99,8 +66,8 @@ class PosixDesktop final : public Desktop {
 
   std::string documents_folder() const override {
     const std::string home = home_folder(environment_);
-    std::string documents = expand_home(environment_.get("XDG_DOCUMENTS_DIR"), home);
-    if (documents.empty()) documents = user_dirs_documents(environment_, home);
+    std::string documents = posix::expand_home(environment_.get("XDG_DOCUMENTS_DIR"), home);
+    if (documents.empty()) documents = documents_from_user_dirs_file(environment_, home);
     if (is_directory(documents)) return without_trailing_separators(documents);
     if (is_directory(home + "/Documents")) return without_trailing_separators(home) + "/Documents";
     return home.empty() ? "." : without_trailing_separators(home);
