@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes as the installation settings file, read from a file as zorpcot reads
 // it: either settings that pass every check or a problem with both of its texts.
-#include <unistd.h>
+#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +12,13 @@
 
 namespace {
 
-// One scratch file for the whole fuzzing process, removed when it ends.
+// An in-memory file for the whole fuzzing process, named through /proc: rewriting a file on
+// disk for every input would make the disk, not the reader, set the pace.
 const std::string& scratch_path() {
   static const std::string path = [] {
-    char name[] = "/tmp/installation_fuzz_XXXXXX";
-    const int fd = mkstemp(name);
+    const int fd = memfd_create("installation_fuzz", MFD_CLOEXEC);
     if (fd < 0) std::abort();
-    close(fd);
-    std::atexit([] { std::remove(scratch_path().c_str()); });
-    return std::string(name);
+    return "/proc/self/fd/" + std::to_string(fd);
   }();
   return path;
 }
@@ -33,7 +31,7 @@ bool eleven_digits(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = scratch_path();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.c_str(), "wb");  // truncates the in-memory file
   if (file == nullptr) std::abort();
   if (size > 0) std::fwrite(data, 1, size, file);
   std::fclose(file);
