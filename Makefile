@@ -20,7 +20,7 @@ demo: build
 	scripts/demo.sh $(BUILD)
 
 bench:
-	scripts/install-deps.sh
+	scripts/install-deps.sh curl   # the whole-run baselines post with curl
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORPCOT_BENCH=ON -DZORPCOT_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	scripts/bench.sh $(BUILD)-bench

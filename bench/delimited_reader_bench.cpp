@@ -1,12 +1,18 @@
-// read_delimited_file on a generated 100 MB items file, timed side by side with a plain read of the
-// same file into memory, round after round; prints the median ratio of the two. Also shows
-// how long copying the resulting table takes: the part of the reader's time that goes into
-// building a table of that shape at all.
+// read_delimited_file on a generated 100 MB items file, timed side by side with plain reads of the
+// same file, round after round; prints the median ratios. The baselines are what reading the
+// file costs at best: read() into one reused 1 MiB buffer, and an mmap of the file scanned for
+// line ends with memchr. Also shows how long copying the resulting table takes: the part of the
+// reader's time that goes into building a table of that shape at all.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,19 +44,34 @@ void write_items_file(const std::string& path) {
   }
 }
 
-// The baseline: the whole file read into one buffer of its size, in 1 MiB reads.
+// The first baseline: the whole file through one reused 1 MiB buffer, one read() at a time.
 std::size_t plain_read(const std::string& path) {
+  static const auto buffer = std::make_unique_for_overwrite<char[]>(zorpcot::kReadBlock);
   zorpcot::File file = zorpcot::File::open_read(path);
-  const std::size_t size = file.size();
-  auto buffer = std::make_unique_for_overwrite<char[]>(size);
   std::size_t done = 0;
-  while (done < size) {
-    const std::size_t count =
-        file.read(buffer.get() + done, std::min<std::size_t>(std::size_t{1} << 20, size - done));
-    if (count == 0) break;
-    done += count;
-  }
+  while (const std::size_t count = file.read(buffer.get(), zorpcot::kReadBlock)) done += count;
   return done;
+}
+
+// The second baseline: the file mapped (its pages mapped at once) and scanned for LF bytes
+// with memchr; the LF count.
+std::size_t mapped_scan(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) std::abort();
+  const auto size = static_cast<std::size_t>(info.st_size);
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) std::abort();
+  const char* p = static_cast<const char*>(map);
+  const char* const end = p + size;
+  std::size_t lines = 0;
+  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+    ++lines;
+    ++p;
+  }
+  ::munmap(map, size);
+  return lines;
 }
 
 double milliseconds(const std::function<void()>& work) {
@@ -75,26 +96,32 @@ int main() {
   write_items_file(path);
   plain_read(path);  // every round starts from a warm file cache
 
-  std::vector<double> ratios, copy_ratios;
+  std::vector<double> ratios, mapped_ratios, copy_ratios;
   std::size_t rows = 0;
   for (int round = 1; round <= kRounds; ++round) {
     std::size_t read_bytes = 0;
     const double read = milliseconds([&] { read_bytes = plain_read(path); });
+    std::size_t lines = 0;
+    const double scan = milliseconds([&] { lines = mapped_scan(path); });
     zorpcot::TextTable table;
     const double parse = milliseconds([&] { table = zorpcot::read_delimited_file(path); });
     zorpcot::TextTable copy;
     const double copying = milliseconds([&] { copy = table; });
     rows = table.size();
-    std::printf("round %d: plain read %.0f ms (%zu bytes), reader %.0f ms, table copy %.0f ms\n",
-                round, read, read_bytes, parse, copying);
+    std::printf(
+        "round %d: read() %.1f ms (%zu bytes), mmap+memchr %.1f ms (%zu lines), reader %.0f ms, "
+        "table copy %.0f ms\n",
+        round, read, read_bytes, scan, lines, parse, copying);
     ratios.push_back(parse / read);
+    mapped_ratios.push_back(parse / scan);
     copy_ratios.push_back(parse / (read + copying));
   }
   std::filesystem::remove_all(folder);
 
-  std::printf("%zu rows\n", rows);
-  std::printf("reader / plain read of the same 100 MB file: %.2fx (median of %d rounds)\n",
-              median(ratios), kRounds);
-  std::printf("reader / (plain read + copy of the resulting table): %.2fx\n", median(copy_ratios));
+  std::printf("%zu rows, median of %d rounds\n", rows, kRounds);
+  std::printf("row\treader / read() of the same 100 MB file into a reused 1 MiB buffer\t%.2f\t\n",
+              median(ratios));
+  std::printf("row\treader / mmap + memchr scan of the same file\t%.2f\t\n", median(mapped_ratios));
+  std::printf("reader / (read() + copy of the resulting table): %.2fx\n", median(copy_ratios));
   return 0;
 }

@@ -1,8 +1,11 @@
 // Writing the COT request file for 99 shipments and 1,000,000 items, against writing the same
-// bytes into the same two files with a plain buffered write. The items come once grouped by
+// bytes into the same two files in 64 KiB blocks. The items come once grouped by
 // shipment (the usual file) and once interleaved, so that the item index has to sort.
 //
 // Usage: request_file_bench [repetitions]   (default 5; the median of each side is printed)
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -84,20 +87,31 @@ std::vector<std::string_view> records_of(const std::string& bytes) {
   return records;
 }
 
-// The baseline: each record and CR LF to both files through stdio's buffer.
+// The baseline: each record and CR LF gathered into a 64 KiB block, every full block written
+// to both files with one write() each.
 void plain_write(const std::vector<std::string_view>& records, const std::string& first,
                  const std::string& second) {
-  std::FILE* a = std::fopen(first.c_str(), "wb");
-  std::FILE* b = std::fopen(second.c_str(), "wb");
-  if (a == nullptr || b == nullptr) std::abort();
+  constexpr std::size_t kBlock = 64 * 1024;
+  const int a = ::open(first.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int b = ::open(second.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (a < 0 || b < 0) std::abort();
+  std::string block;
+  block.reserve(kBlock + 4096);
+  const auto flush = [&] {
+    if (::write(a, block.data(), block.size()) != static_cast<ssize_t>(block.size()) ||
+        ::write(b, block.data(), block.size()) != static_cast<ssize_t>(block.size())) {
+      std::abort();
+    }
+    block.clear();
+  };
   for (const std::string_view record : records) {
-    std::fwrite(record.data(), 1, record.size(), a);
-    std::fwrite("\r\n", 1, 2, a);
-    std::fwrite(record.data(), 1, record.size(), b);
-    std::fwrite("\r\n", 1, 2, b);
+    block += record;
+    block += "\r\n";
+    if (block.size() >= kBlock) flush();
   }
-  std::fclose(a);
-  std::fclose(b);
+  flush();
+  ::close(a);
+  ::close(b);
 }
 
 double median(std::vector<double> values) {
@@ -142,9 +156,11 @@ void compare(const char* layout, bool grouped, int repetitions, const std::strin
   }
   const double writer = median(writer_times), plain = median(plain_times);
   std::printf(
-      "%-12s %9zu records %6.1f MB x2   request file %8.1f ms   plain write %8.1f ms"
-      "   ratio %5.2f\n",
-      layout, records.size(), bytes.size() / 1e6, writer * 1e3, plain * 1e3, writer / plain);
+      "%-12s %9zu records %6.1f MB x2   request file %8.1f ms   64 KiB block writes %8.1f ms\n",
+      layout, records.size(), bytes.size() / 1e6, writer * 1e3, plain * 1e3);
+  std::printf(
+      "row\trequest file writer (%s items) / 64 KiB block writes of the same bytes\t%.2f\t\n",
+      layout, writer / plain);
 }
 
 }  // namespace
