@@ -8,7 +8,7 @@ SlidingBuffer::SlidingBuffer(ReadAt read_at, std::size_t block_size, std::size_t
                              std::uint64_t start)
     : read_at_(std::move(read_at)),
       capacity_(block_size + lookahead),
-      buffer_(std::make_unique<char[]>(capacity_ + kPad)),
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity_ + kPad)),
       source_offset_(start) {}
 
 std::string_view SlidingBuffer::ahead(std::size_t wanted) {

@@ -2,10 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/posix/openssl_library.h"
 #include "platform/posix/socket_error_name.h"
 #include "platform/posix/socket_wait.h"
 
@@ -24,7 +21,7 @@ namespace zorpcot::posix {
 namespace {
 
 struct SslFree {
-  void operator()(SSL* ssl) const { SSL_free(ssl); }
+  void operator()(SSL* ssl) const { openssl().SSL_free(ssl); }
 };
 using SslPtr = std::unique_ptr<SSL, SslFree>;
 
@@ -65,14 +62,14 @@ enum class Step { done, again, closed, timeout, failed };
 
 // After an OpenSSL call that returned result: wait for what the library asks for, or classify.
 Step after_call(SSL* ssl, int result, int fd, const Deadline& deadline) {
-  switch (SSL_get_error(ssl, result)) {
+  switch (openssl().SSL_get_error(ssl, result)) {
     case SSL_ERROR_NONE:
       return Step::done;
     case SSL_ERROR_ZERO_RETURN:
       return Step::closed;
     case SSL_ERROR_WANT_READ:
     case SSL_ERROR_WANT_WRITE: {
-      short events = SSL_want_read(ssl) ? POLLIN : POLLOUT;
+      short events = openssl().SSL_want(ssl) == SSL_READING ? POLLIN : POLLOUT;
       switch (wait_for(fd, events, deadline)) {
         case WaitResult::ready:
           return Step::again;
@@ -98,7 +95,7 @@ class TlsStream final : public Stream {
 
   ~TlsStream() override {
     SigpipeGuard guard;
-    SSL_shutdown(ssl_.get());  // sends close_notify when it can; never waits for the peer
+    openssl().SSL_shutdown(ssl_.get());  // sends close_notify when it can; never waits for the peer
   }
 
   bool send_all(std::string_view bytes) override {
@@ -106,9 +103,9 @@ class TlsStream final : public Stream {
     Deadline deadline = clock_.next_wait();
     while (!bytes.empty()) {
       if (clock_.expired()) return false;
-      ERR_clear_error();
+      openssl().ERR_clear_error();
       std::size_t written = 0;
-      int result = SSL_write_ex(ssl_.get(), bytes.data(), bytes.size(), &written);
+      int result = openssl().SSL_write_ex(ssl_.get(), bytes.data(), bytes.size(), &written);
       if (result == 1) {
         bytes.remove_prefix(written);
         deadline = clock_.next_wait();
@@ -124,9 +121,9 @@ class TlsStream final : public Stream {
     const Deadline deadline = clock_.next_wait();
     for (;;) {
       if (clock_.expired()) return {Status::expired, 0};
-      ERR_clear_error();
+      openssl().ERR_clear_error();
       std::size_t count = 0;
-      int result = SSL_read_ex(ssl_.get(), buffer, size, &count);
+      int result = openssl().SSL_read_ex(ssl_.get(), buffer, size, &count);
       if (result == 1) return {Status::data, count};
       switch (after_call(ssl_.get(), result, socket_.fd(), deadline)) {
         case Step::again:
@@ -156,17 +153,17 @@ bool is_ip_literal(const std::string& host) {
 // The short description of a failed handshake.
 std::string handshake_failure(SSL* ssl, int result, Step step) {
   if (step == Step::timeout) return "TLS: handshake Timeout";
-  long verify = SSL_get_verify_result(ssl);
+  long verify = openssl().SSL_get_verify_result(ssl);
   if (verify != X509_V_OK) {
-    return std::string("TLS: certificate verify failed (") + X509_verify_cert_error_string(verify) +
-           ")";
+    return std::string("TLS: certificate verify failed (") +
+           openssl().X509_verify_cert_error_string(verify) + ")";
   }
-  unsigned long error = ERR_peek_last_error();
+  unsigned long error = openssl().ERR_peek_last_error();
   if (error != 0) {
-    const char* reason = ERR_reason_error_string(error);
+    const char* reason = openssl().ERR_reason_error_string(error);
     return std::string("TLS: handshake failed (") + (reason ? reason : "unknown") + ")";
   }
-  if (SSL_get_error(ssl, result) == SSL_ERROR_SYSCALL && errno != 0) {
+  if (openssl().SSL_get_error(ssl, result) == SSL_ERROR_SYSCALL && errno != 0) {
     return "TLS: " + socket_error_name(errno);
   }
   return "TLS: connection closed during handshake";
@@ -211,17 +208,22 @@ bool read_ca_file(const std::string& ca_file, std::string& bytes, std::string& e
 // Adds the PEM certificates (and CRLs) of the bytes to the store; false when there are none.
 bool add_trust_anchors(X509_STORE* store, const std::string& pem) {
   std::unique_ptr<BIO, decltype(&BIO_free)> source(
-      BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
+      openssl().BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), openssl().BIO_free);
   if (!source) return false;
-  STACK_OF(X509_INFO)* items = PEM_X509_INFO_read_bio(source.get(), nullptr, nullptr, nullptr);
+  STACK_OF(X509_INFO)* items =
+      openssl().PEM_X509_INFO_read_bio(source.get(), nullptr, nullptr, nullptr);
   if (items == nullptr) return false;
   int added = 0;
-  for (int i = 0; i < sk_X509_INFO_num(items); ++i) {
-    const X509_INFO* item = sk_X509_INFO_value(items, i);
-    if (item->x509 != nullptr && X509_STORE_add_cert(store, item->x509) == 1) ++added;
-    if (item->crl != nullptr) X509_STORE_add_crl(store, item->crl);
+  // The stack's typed helpers are inline calls of the generic ones, reached here through the
+  // loaded library.
+  const auto* stack = reinterpret_cast<const OPENSSL_STACK*>(items);
+  for (int i = 0; i < openssl().OPENSSL_sk_num(stack); ++i) {
+    const auto* item = static_cast<const X509_INFO*>(openssl().OPENSSL_sk_value(stack, i));
+    if (item->x509 != nullptr && openssl().X509_STORE_add_cert(store, item->x509) == 1) ++added;
+    if (item->crl != nullptr) openssl().X509_STORE_add_crl(store, item->crl);
   }
-  sk_X509_INFO_pop_free(items, X509_INFO_free);
+  openssl().OPENSSL_sk_pop_free(reinterpret_cast<OPENSSL_STACK*>(items),
+                                reinterpret_cast<OPENSSL_sk_freefunc>(openssl().X509_INFO_free));
   return added > 0;
 }
 
@@ -229,28 +231,38 @@ bool add_trust_anchors(X509_STORE* store, const std::string& pem) {
 // DNS name with SNI.
 bool set_peer_name(SSL* ssl, const std::string& host) {
   if (is_ip_literal(host)) {
-    return X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str()) == 1;
+    return openssl().X509_VERIFY_PARAM_set1_ip_asc(openssl().SSL_get0_param(ssl), host.c_str()) ==
+           1;
   }
-  return SSL_set1_host(ssl, host.c_str()) == 1 && SSL_set_tlsext_host_name(ssl, host.c_str()) == 1;
+  return openssl().SSL_set1_host(ssl, host.c_str()) == 1 &&
+         openssl().SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                            const_cast<char*>(host.c_str())) == 1;
 }
 
 }  // namespace
 
 TlsContext tls_client_context(const std::string& ca_file, std::string& error) {
+  if (load_openssl() == nullptr) {
+    error = "TLS: cannot load the OpenSSL 3 library";
+    return nullptr;
+  }
   std::string anchors;
   if (!ca_file.empty() && !read_ca_file(ca_file, anchors, error)) return nullptr;
-  ERR_clear_error();
-  TlsContext context(SSL_CTX_new(TLS_client_method()));
-  if (!context || SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1) {
+  openssl().ERR_clear_error();
+  TlsContext context(openssl().SSL_CTX_new(openssl().TLS_client_method()));
+  if (!context || openssl().SSL_CTX_ctrl(context.get(), SSL_CTRL_SET_MIN_PROTO_VERSION,
+                                         TLS1_2_VERSION, nullptr) != 1) {
     error = "TLS: cannot create the context";
     return nullptr;
   }
-  SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
+  openssl().SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
   // A server that closes without close_notify ends the body like a plain close does; received
   // plaintext is wiped from the library's buffers once handed over.
-  SSL_CTX_set_options(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF | SSL_OP_CLEANSE_PLAINTEXT);
-  SSL_CTX_set_default_verify_paths(context.get());
-  if (!ca_file.empty() && !add_trust_anchors(SSL_CTX_get_cert_store(context.get()), anchors)) {
+  openssl().SSL_CTX_set_options(context.get(),
+                                SSL_OP_IGNORE_UNEXPECTED_EOF | SSL_OP_CLEANSE_PLAINTEXT);
+  openssl().SSL_CTX_set_default_verify_paths(context.get());
+  if (!ca_file.empty() &&
+      !add_trust_anchors(openssl().SSL_CTX_get_cert_store(context.get()), anchors)) {
     error = "TLS: cannot read the CA file";
     return nullptr;
   }
@@ -259,18 +271,18 @@ TlsContext tls_client_context(const std::string& ca_file, std::string& error) {
 
 Connection tls_handshake(Socket socket, const std::string& host, TlsContext context,
                          const ExchangeClock& clock) {
-  ERR_clear_error();
-  SslPtr ssl(SSL_new(context.get()));
-  if (!ssl || SSL_set_fd(ssl.get(), socket.fd()) != 1)
+  openssl().ERR_clear_error();
+  SslPtr ssl(openssl().SSL_new(context.get()));
+  if (!ssl || openssl().SSL_set_fd(ssl.get(), socket.fd()) != 1)
     return tls_failure("TLS: cannot create the session");
   if (!set_peer_name(ssl.get(), host)) return tls_failure("TLS: invalid host name");
 
   SigpipeGuard guard;
   const Deadline deadline = clock.next_wait();
   for (;;) {
-    ERR_clear_error();
+    openssl().ERR_clear_error();
     errno = 0;
-    int result = SSL_connect(ssl.get());
+    int result = openssl().SSL_connect(ssl.get());
     if (result == 1) break;
     Step step = after_call(ssl.get(), result, socket.fd(), deadline);
     if (step != Step::again) return tls_failure(handshake_failure(ssl.get(), result, step));
