@@ -1,10 +1,12 @@
 #include "cot/multipart_request.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/conversions.h"
 #include "cot/service_endpoint.h"
-#include "platform/files.h"
+#include "platform/network.h"
+#include "platform/secrets.h"
 
 namespace zorpcot {
 namespace {
@@ -19,15 +21,6 @@ bool kept_as_is(unsigned char c) {
 std::string base_name(const std::string& path) {
   std::size_t separator = path.rfind(kDirectorySeparator);
   return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
-// Appends the file's bytes, read in pieces; nothing when it cannot be opened.
-void append_file(const std::string& path, std::string& body) {
-  File file = File::open_read(path);
-  if (!file.valid()) return;
-  std::array<char, kFilePiece> piece;
-  while (std::size_t count = file.read(piece.data(), piece.size()))
-    body.append(piece.data(), count);
 }
 
 }  // namespace
@@ -53,29 +46,40 @@ std::string form_encoded(std::string_view text) {
   return encoded;
 }
 
-std::string multipart_body(std::string_view boundary, const std::vector<FormField>& fields,
-                           const std::string& file_path) {
+MultipartBody::MultipartBody(std::string_view boundary, const std::vector<FormField>& fields,
+                             const std::string& file_path)
+    : file_(File::open_read(file_path)), file_size_(file_.size()) {
   const std::string delimiter = "--" + std::string(boundary);
-  std::string body;
   for (const FormField& field : fields) {
-    body += delimiter + "\r\n";
-    body += "Content-Disposition: form-data; name=\"" + form_encoded(field.name) + "\"\r\n";
-    body += "\r\n";
-    body += form_encoded(field.value) + "\r\n";
+    before_file_ += delimiter + "\r\n";
+    before_file_ += "Content-Disposition: form-data; name=\"" + form_encoded(field.name) + "\"\r\n";
+    before_file_ += "\r\n";
+    before_file_ += form_encoded(field.value) + "\r\n";
   }
-  body += delimiter + "\r\n";
-  body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + base_name(file_path) +
-          "\"\r\n";
-  body += "Content-Type: text/plain\r\n";
-  body += "\r\n";
-  append_file(file_path, body);
-  body += "\r\n";
-  body += delimiter + "--\r\n";
-  return body;
+  before_file_ += delimiter + "\r\n";
+  before_file_ += "Content-Disposition: form-data; name=\"file\"; filename=\"" +
+                  base_name(file_path) + "\"\r\n";
+  before_file_ += "Content-Type: text/plain\r\n";
+  before_file_ += "\r\n";
+  after_file_ = "\r\n" + delimiter + "--\r\n";
+}
+
+MultipartBody::~MultipartBody() { erase_secret(before_file_); }
+
+bool MultipartBody::send(Stream& stream) {
+  if (!stream.send_all(before_file_)) return false;
+  std::array<char, kFilePiece> piece;
+  for (std::uint64_t left = file_size_; left > 0;) {
+    const std::size_t count = file_.read(piece.data(), std::min<std::uint64_t>(left, piece.size()));
+    if (count == 0) break;
+    if (!stream.send_all(std::string_view(piece.data(), count))) return false;
+    left -= count;
+  }
+  return stream.send_all(after_file_);
 }
 
 std::string request_head(std::string_view host, std::string_view boundary,
-                         std::size_t body_length) {
+                         std::uint64_t body_length) {
   std::string head;
   head += "POST " + std::string(kServicePath) + " HTTP/1.1\r\n";
   head += "Host: " + std::string(host) + "\r\n";

@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace zorpcot {
+
+class Stream;
 
 // One field of the form: name and value as given (encoded when the body is built).
 struct FormField {
@@ -21,13 +25,34 @@ std::string boundary_string(std::uint64_t draw);
 // as "%" and two upper-case hexadecimal digits.
 std::string form_encoded(std::string_view text);
 
-// The whole request body: each field as a part, then the file part (name "file", the base name
-// of the path, "text/plain", the file's bytes and CR LF; empty content when the file cannot be
-// read), then the closing delimiter.
-std::string multipart_body(std::string_view boundary, const std::vector<FormField>& fields,
-                           const std::string& file_path);
+// The request body: each field as a part, then the file part (name "file", the base name of the
+// path, "text/plain", the file's bytes and CR LF; empty content when the file cannot be read),
+// then the closing delimiter. The file's bytes are not held: they are read in pieces while the
+// body is sent, and the file is measured when the body is made, for its length.
+class MultipartBody {
+ public:
+  MultipartBody(std::string_view boundary, const std::vector<FormField>& fields,
+                const std::string& file_path);
+  // Erases the form fields' text, which holds the password.
+  ~MultipartBody();
+  MultipartBody(const MultipartBody&) = delete;
+  MultipartBody& operator=(const MultipartBody&) = delete;
+
+  // The body's length in bytes.
+  std::uint64_t length() const { return before_file_.size() + file_size_ + after_file_.size(); }
+  // Sends the body, the file read in pieces of 65536 bytes; false when sending failed. A file
+  // that ends early is sent as far as it goes.
+  bool send(Stream& stream);
+
+ private:
+  std::string before_file_;  // the field parts and the file part's head
+  File file_;
+  std::uint64_t file_size_ = 0;
+  std::string after_file_;  // the CR LF after the file's bytes and the closing delimiter
+};
 
 // The request line, the header lines and the empty line of the POST to the service path.
-std::string request_head(std::string_view host, std::string_view boundary, std::size_t body_length);
+std::string request_head(std::string_view host, std::string_view boundary,
+                         std::uint64_t body_length);
 
 }  // namespace zorpcot

@@ -38,11 +38,12 @@ Reply post_and_read(Stream& stream, const std::string& host, const std::string& 
   const std::string boundary = boundary_string(platform.random.below(kBoundaryDraws));
   std::vector<FormField> fields = {{"user", settings.company_cuit},
                                    {"password", settings.password}};
-  std::string body = multipart_body(boundary, fields, request_path);
-  erase_secret(fields[1].value);
-  // The outcome of sending is not looked at: the reply, if any, decides.
-  if (stream.send_all(request_head(host, boundary, body.size()))) stream.send_all(body);
-  erase_secret(body);
+  {
+    MultipartBody body(boundary, fields, request_path);  // erases its copy when it goes
+    erase_secret(fields[1].value);
+    // The outcome of sending is not looked at: the reply, if any, decides.
+    if (stream.send_all(request_head(host, boundary, body.length()))) body.send(stream);
+  }
   return read_reply(stream, static_cast<std::uint64_t>(installation.max_reply_mib) << 20);
 }
 
