@@ -10,7 +10,11 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 }  // namespace
 
 RequestWriter::RequestWriter(const std::string& temporary_path, const std::string& copy_path)
-    : temporary_(create_line_file(temporary_path)), copy_(create_line_file(copy_path)) {
+    : temporary_path_(temporary_path),
+      copy_path_(copy_path),
+      file_(create_line_file(temporary_path)),
+      copy_pending_(file_.valid()) {
+  if (!copy_pending_) file_ = create_line_file(copy_path);
   pending_.reserve(kBlockSize + 4096);
 }
 
@@ -24,14 +28,14 @@ void RequestWriter::write(std::string_view record) {
 
 void RequestWriter::close() {
   flush();
-  temporary_.close();
-  copy_.close();
+  file_.close();
+  if (copy_pending_) link_or_copy_file(temporary_path_, copy_path_);
+  copy_pending_ = false;
 }
 
 void RequestWriter::flush() {
   if (pending_.empty()) return;
-  temporary_.append(pending_);
-  copy_.append(pending_);
+  file_.append(pending_);
   pending_.clear();
 }
 

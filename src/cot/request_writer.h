@@ -7,13 +7,16 @@
 
 namespace zorpcot {
 
-// The temporary request file and its copy, written alike: every record goes to the temporary
-// file, then to the copy, each followed by CR LF, so the two are identical byte for byte.
-// Records are gathered and appended in blocks, which keeps a large batch from costing one
-// write per record and file; a file that could not be created loses its writes silently.
+// The temporary request file and its copy, identical byte for byte: every record, followed by
+// CR LF, goes to the temporary file, and when it is closed the copy is made from it (a second
+// name of the same file where the file system allows, else a copy of its bytes). When the
+// temporary file cannot be created the records go straight to the copy. Records are gathered
+// and appended in blocks, which keeps a large batch from costing one write per record; a file
+// that could not be created loses its writes silently.
 class RequestWriter {
  public:
-  // Creates both files empty (replacing any), the temporary one first, held without sharing.
+  // Creates the temporary file empty (replacing any), held without sharing; when that fails,
+  // creates the copy instead.
   RequestWriter(const std::string& temporary_path, const std::string& copy_path);
   ~RequestWriter();
   RequestWriter(const RequestWriter&) = delete;
@@ -21,13 +24,15 @@ class RequestWriter {
 
   // Writes the record and CR LF to both files.
   void write(std::string_view record);
-  // Writes what is gathered and closes both files, the temporary one first.
+  // Writes what is gathered, closes the file and makes the copy.
   void close();
 
  private:
   void flush();
-  File temporary_;
-  File copy_;
+  std::string temporary_path_;
+  std::string copy_path_;
+  File file_;  // the temporary file, or the copy when the temporary one could not be created
+  bool copy_pending_ = false;  // the copy is still to be made from the temporary file
   std::string pending_;
 };
 

@@ -51,6 +51,11 @@ class File {
   int fd_ = -1;
 };
 
+// Makes the file `to` hold the bytes of the closed file `from`: a second name of the same file
+// where the file system allows (no byte written twice), else a copy; any file named `to` is
+// replaced. False when neither works.
+bool link_or_copy_file(const std::string& from, const std::string& to);
+
 // The whole file, or "" when it cannot be read.
 std::string read_whole_file(const std::string& path);
 
