@@ -11,6 +11,18 @@ namespace zorpcot {
 // cannot be written is lost silently.
 void append_line(const std::string& path, const std::string& line);
 
+// A line file appended to by name like append_line, but held open from its first line on
+// instead of being opened and closed for each: reopened only when the name changes. Each line,
+// with its CR LF, is one append at the end of the file.
+class HeldLineFile {
+ public:
+  void append(const std::string& path, const std::string& line);
+
+ private:
+  std::string path_;
+  File file_;
+};
+
 // Appends the line and CR LF at the end of the open file; an invalid handle writes nothing.
 void append_line(File& file, const std::string& line);
 

@@ -1,6 +1,5 @@
 #include "core/report.h"
 
-#include "core/line_file.h"
 #include "core/run_settings.h"
 
 namespace zorpcot {
@@ -13,9 +12,11 @@ void Report::warning(const std::string& text, const std::string& title, Shown sh
   notice(NoticeKind::warning, text, title, shown);
 }
 
-void Report::error_line(const std::string& line) { append_line(settings_.error_file, line); }
+void Report::error_line(const std::string& line) { error_file_.append(settings_.error_file, line); }
 
-void Report::output_line(const std::string& line) { append_line(settings_.output_file, line); }
+void Report::output_line(const std::string& line) {
+  output_file_.append(settings_.output_file, line);
+}
 
 const std::string& Report::version() const { return settings_.version_title; }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/line_file.h"
 #include "platform/notices.h"
 
 namespace zorpcot {
@@ -16,7 +17,8 @@ enum class Shown {
 };
 
 // The one reporting point of the run: notices by the silent and debug rules, and lines
-// appended to the error file and the output file of the current settings.
+// appended to the error file and the output file of the current settings, each held open from
+// its first line to the end of the run.
 class Report {
  public:
   Report(Notices& notices, const RunSettings& settings) : notices_(notices), settings_(settings) {}
@@ -34,6 +36,8 @@ class Report {
   void notice(NoticeKind kind, const std::string& text, const std::string& title, Shown shown);
   Notices& notices_;
   const RunSettings& settings_;
+  HeldLineFile error_file_;
+  HeldLineFile output_file_;
 };
 
 }  // namespace zorpcot

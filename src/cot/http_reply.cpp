@@ -1,5 +1,6 @@
 #include "cot/http_reply.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -102,6 +103,9 @@ class ReplyReader {
   Stream::Status last_ = Stream::Status::data;
 };
 
+// The most a Content-Length makes the reader set aside before the bytes arrive.
+constexpr std::uint64_t kReserveBound = std::uint64_t{1} << 28;
+
 struct Framing {
   bool chunked = false;
   std::uint64_t length = 0;
@@ -195,6 +199,9 @@ std::string body_of(ReplyReader& reader) {
   if (framing.chunked) return chunked_body(reader);
   std::string body;
   if (framing.length > 0) {
+    // Room for the announced length at once, up to a bound that a lying server cannot push
+    // far: the body then grows without being moved.
+    body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(framing.length, kReserveBound)));
     reader.take(framing.length, body);
   } else {
     reader.take_rest(body);
