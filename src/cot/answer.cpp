@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <span>
 #include <string>
@@ -46,7 +47,7 @@ class FieldIndex {
       if (answer.kind(node) != XmlNodeKind::element) continue;
       for (std::size_t f = 0; f < std::size(kFieldNames); ++f) {
         if (prefix_equal(answer.name(node), kFieldNames[f])) {
-          elements_[f].push_back(node);
+          elements_[f].push_back(static_cast<std::uint32_t>(node));
           break;
         }
       }
@@ -54,15 +55,15 @@ class FieldIndex {
   }
 
   // The elements of the field among the nodes of the range, in document order.
-  std::span<const XmlNodeId> within(Field field, XmlNodeRange range) const {
-    const std::vector<XmlNodeId>& all = elements_[static_cast<std::size_t>(field)];
+  std::span<const std::uint32_t> within(Field field, XmlNodeRange range) const {
+    const std::vector<std::uint32_t>& all = elements_[static_cast<std::size_t>(field)];
     const auto first = std::lower_bound(all.begin(), all.end(), range.first);
     const auto last = std::lower_bound(first, all.end(), range.last);
     return {first, last};
   }
 
  private:
-  std::vector<XmlNodeId> elements_[static_cast<std::size_t>(Field::count)];
+  std::vector<std::uint32_t> elements_[static_cast<std::size_t>(Field::count)];  // node ids
 };
 
 // Reads the shipment's values from the descendants of the "remito" element; each element
@@ -97,7 +98,7 @@ ShipmentOutcome read_shipment(const XmlDocument& answer, const FieldIndex& index
 AnswerOutcome interpret_answer(std::string_view answer_bytes) {
   Operation op("interpret_answer");
   AnswerOutcome outcome;
-  const XmlDocument answer = XmlDocument::parse(answer_bytes);
+  const XmlDocument answer = XmlDocument::parse_in_place(answer_bytes);
   if (!answer.find_first("cuitEmpresa")) {
     outcome.service_error = error_message(answer);
     return outcome;

@@ -1,5 +1,8 @@
 #include "cot/xml_reader.h"
 
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace zorpcot {
@@ -26,10 +29,16 @@ char named_reference(std::string_view name) {
 }  // namespace
 
 // Reads the text in one pass from left to right; the open elements are kept on a stack of
-// its own (not the call stack), so deep nesting costs memory, never stack.
+// its own (not the call stack), so deep nesting costs memory, never stack. Names, texts and
+// contents are spans of the text; only texts whose references were decoded are stored apart.
 class XmlParser {
  public:
-  explicit XmlParser(std::string_view text) : in_(text) {}
+  // The document's text is read up to its first 4 GiB less one byte, so that spans fit 32 bits.
+  explicit XmlParser(XmlDocument document) : doc_(std::move(document)) {
+    const std::string_view text = doc_.source();
+    in_ = text.substr(0, std::min<std::size_t>(text.size(), XmlDocument::kDecoded - 1));
+    doc_.names_.push_back({});  // the empty name of nodes that are not elements
+  }
 
   XmlDocument parse() && {
     while (pos_ < in_.size()) {
@@ -37,7 +46,8 @@ class XmlParser {
       if (!went_on) break;  // pos_ stays where the malformation or the cut markup begins
     }
     doc_.read_up_to_ = pos_;
-    for (const Open& open : open_) doc_.nodes_[open.node].end = doc_.nodes_.size();
+    const auto count = static_cast<std::uint32_t>(doc_.nodes_.size());
+    for (const Open& open : open_) doc_.nodes_[open.node].end = count;
     return std::move(doc_);
   }
 
@@ -47,27 +57,37 @@ class XmlParser {
 
   // An element whose closing tag has not come yet, with the non-blank runs found in it.
   struct Open {
-    XmlNodeId node = 0;
+    std::uint32_t node = 0;
     std::size_t runs = 0;
     Span first_run;
   };
 
-  Span store(std::string_view bytes) {
-    const Span span{doc_.bytes_.size(), bytes.size()};
-    doc_.bytes_.append(bytes);
-    return span;
+  Span span(std::size_t offset, std::size_t size) const {
+    return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
   }
 
-  XmlNodeId add(XmlNodeKind kind, Span name, Span text) {
-    const XmlNodeId id = doc_.nodes_.size();
+  // The number of the element name, the same for every element so named.
+  std::uint32_t name_number(std::size_t offset, std::size_t size) {
+    const auto [entry, added] = names_.try_emplace(in_.substr(offset, size),
+                                                   static_cast<std::uint32_t>(doc_.names_.size()));
+    if (added) doc_.names_.push_back(span(offset, size));
+    return entry->second;
+  }
+
+  std::uint32_t add(XmlNodeKind kind, std::uint32_t name, Span text) {
+    const auto id = static_cast<std::uint32_t>(doc_.nodes_.size());
     Node node;
-    node.kind = kind;
-    node.name = name;
+    node.head = static_cast<std::uint32_t>(kind) << XmlDocument::kKindShift | name;
     node.text = text;
-    node.parent = open_.empty() ? XmlDocument::kNone : open_.back().node;
     node.end = id + 1;
     doc_.nodes_.push_back(node);
     return id;
+  }
+
+  // Whether another node, or another element name, can still be numbered.
+  bool room_for_more() const {
+    return doc_.nodes_.size() < std::numeric_limits<std::uint32_t>::max() - 1 &&
+           doc_.names_.size() < XmlDocument::kNameMask;
   }
 
   // A run of character data up to the next "<": trimmed of blanks, dropped when blank,
@@ -80,28 +100,34 @@ class XmlParser {
     std::size_t last = stop;
     while (last > first && blank_byte(in_[last - 1])) --last;
     if (first < last) {
-      const std::size_t offset = doc_.bytes_.size();
-      if (!decode(first, last)) return false;
-      const Span run{offset, doc_.bytes_.size() - offset};
-      doc_.nodes_[add(XmlNodeKind::text, {}, run)].has_text = true;
+      if (!room_for_more()) return false;
+      Span run = span(first, last - first);
+      if (in_.substr(first, last - first).find('&') != std::string_view::npos) {
+        const std::size_t offset = doc_.decoded_.size();
+        if (!decode(first, last)) return false;
+        run = span(offset, doc_.decoded_.size() - offset);
+        run.size |= XmlDocument::kDecoded;
+      }
+      doc_.nodes_[add(XmlNodeKind::text, 0, run)].head |= XmlDocument::kHasText;
       if (!open_.empty() && ++open_.back().runs == 1) open_.back().first_run = run;
     }
     pos_ = stop;
     return true;
   }
 
-  // Appends in_[first, last) with the five named references decoded and every other one
-  // kept as written. A reference runs from "&" to the next ";"; an "&" with no ";" after it
-  // in the run is a plain character. False, with pos_ at the "&", for "&;" or an "&" inside
-  // a reference.
+  // Appends in_[first, last) to the decoded texts with the five named references decoded and
+  // every other one kept as written. A reference runs from "&" to the next ";"; an "&" with no
+  // ";" after it in the run is a plain character. False, with pos_ at the "&", for "&;" or an
+  // "&" inside a reference.
   bool decode(std::size_t first, std::size_t last) {
+    std::string& out = doc_.decoded_;
     const std::string_view run = in_.substr(first, last - first);
     const std::size_t last_semicolon = run.rfind(';');
     std::size_t i = 0;
     while (i < run.size()) {
       std::size_t amp = run.find('&', i);
       if (last_semicolon == std::string_view::npos || amp > last_semicolon) amp = run.size();
-      doc_.bytes_.append(run.substr(i, amp - i));
+      out.append(run.substr(i, amp - i));
       if (amp == run.size()) break;
       const std::size_t end = run.find_first_of(";&", amp + 1);
       if (run[end] == '&' || end == amp + 1) {
@@ -111,9 +137,9 @@ class XmlParser {
       const std::string_view whole = run.substr(amp, end + 1 - amp);
       const char decoded = named_reference(whole.substr(1, whole.size() - 2));
       if (decoded != 0) {
-        doc_.bytes_.push_back(decoded);
+        out.push_back(decoded);
       } else {
-        doc_.bytes_.append(whole);
+        out.append(whole);
       }
       i = end + 1;
     }
@@ -141,8 +167,8 @@ class XmlParser {
   bool enclosed(XmlNodeKind kind, std::string_view opening, std::string_view closing) {
     const std::size_t start = pos_ + opening.size();
     const std::size_t close = in_.find(closing, start);
-    if (close == std::string_view::npos) return false;
-    add(kind, {}, store(in_.substr(start, close - start)));
+    if (close == std::string_view::npos || !room_for_more()) return false;
+    add(kind, 0, span(start, close - start));
     pos_ = close + closing.size();
     return true;
   }
@@ -167,7 +193,8 @@ class XmlParser {
         if (end == std::string_view::npos) return false;
         i = end + 2;
       } else if (c == '>' && depth == 0) {
-        add(XmlNodeKind::declaration, {}, store(in_.substr(pos_ + 2, i - pos_ - 2)));
+        if (!room_for_more()) return false;
+        add(XmlNodeKind::declaration, 0, span(pos_ + 2, i - pos_ - 2));
         pos_ = i + 1;
         return true;
       }
@@ -195,9 +222,9 @@ class XmlParser {
       if (c == '"' || c == '\'') quote = c;
       if (!blank_byte(c)) last = c;
     }
-    if (i == in_.size()) return false;
-    const XmlNodeId id =
-        add(XmlNodeKind::element, store(in_.substr(pos_ + 1, name_end - pos_ - 1)), {});
+    if (i == in_.size() || !room_for_more()) return false;
+    const std::uint32_t id =
+        add(XmlNodeKind::element, name_number(pos_ + 1, name_end - pos_ - 1), {});
     pos_ = i + 1;
     if (last != '/') open_.push_back({id, 0, {}});
     return true;
@@ -213,29 +240,46 @@ class XmlParser {
     const std::size_t close = in_.find('>', name_end);
     if (close == std::string_view::npos || open_.empty()) return false;
     Node& node = doc_.nodes_[open_.back().node];
-    if (doc_.view(node.name) != in_.substr(name_start, name_end - name_start)) return false;
+    if (doc_.view(doc_.names_[node.head & XmlDocument::kNameMask]) !=
+        in_.substr(name_start, name_end - name_start)) {
+      return false;
+    }
     if (open_.back().runs == 1) {
-      node.has_text = true;
+      node.head |= XmlDocument::kHasText;
       node.text = open_.back().first_run;
     }
-    node.end = doc_.nodes_.size();
+    node.end = static_cast<std::uint32_t>(doc_.nodes_.size());
     open_.pop_back();
     pos_ = close + 1;
     return true;
   }
 
-  std::string_view in_;
-  std::size_t pos_ = 0;
   XmlDocument doc_;
+  std::string_view in_;  // within doc_, which stays in place while it is read
+  std::size_t pos_ = 0;
   std::vector<Open> open_;
+  std::unordered_map<std::string_view, std::uint32_t> names_;
 };
 
-XmlDocument XmlDocument::parse(std::string_view text) { return XmlParser(text).parse(); }
+XmlDocument XmlDocument::parse(std::string_view text) {
+  XmlDocument document;
+  document.copy_.assign(text);
+  return XmlParser(std::move(document)).parse();
+}
+
+XmlDocument XmlDocument::parse_in_place(std::string_view text) {
+  XmlDocument document;
+  document.external_ = text;
+  document.in_place_ = true;
+  return XmlParser(std::move(document)).parse();
+}
 
 std::optional<XmlNodeId> XmlDocument::parent(XmlNodeId node) const {
-  const XmlNodeId parent = nodes_[node].parent;
-  if (parent == kNone) return std::nullopt;
-  return parent;
+  // The nearest node before it whose subtree reaches past it.
+  for (XmlNodeId before = node; before > 0; --before) {
+    if (nodes_[before - 1].end > node) return before - 1;
+  }
+  return std::nullopt;
 }
 
 std::optional<XmlNodeId> XmlDocument::find_first(std::string_view name) const {
@@ -248,7 +292,7 @@ std::optional<XmlNodeId> XmlDocument::find_next(XmlNodeId after, std::string_vie
 
 std::optional<XmlNodeId> XmlDocument::find_from(XmlNodeId from, std::string_view name) const {
   for (XmlNodeId id = from; id < nodes_.size(); ++id) {
-    if (nodes_[id].kind == XmlNodeKind::element && view(nodes_[id].name) == name) return id;
+    if (kind(id) == XmlNodeKind::element && this->name(id) == name) return id;
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,8 +52,12 @@ class XmlDocument {
   // Reads the text. Stops at a closing tag that does not match the open element, an "&"
   // inside a reference, an empty reference "&;", a tag name that does not begin with a letter
   // (A-Z, a-z, or any byte from 128 on), or markup left unfinished at the end of the text.
-  // An element still open where reading stopped is kept but has no element text.
+  // An element still open where reading stopped is kept but has no element text. The document
+  // keeps a copy of the text.
   static XmlDocument parse(std::string_view text);
+  // The same reading, in place: the document refers to the text, which must outlive it
+  // unchanged. Reading stops after 4 GiB less one byte.
+  static XmlDocument parse_in_place(std::string_view text);
 
   // How many nodes the document holds.
   std::size_t size() const { return nodes_.size(); }
@@ -60,16 +65,21 @@ class XmlDocument {
   // of the malformation or of the unfinished markup.
   std::size_t read_up_to() const { return read_up_to_; }
 
-  XmlNodeKind kind(XmlNodeId node) const { return nodes_[node].kind; }
+  XmlNodeKind kind(XmlNodeId node) const {
+    return static_cast<XmlNodeKind>(nodes_[node].head >> kKindShift);
+  }
   // An element's name, as written (a namespace prefix is part of it); "" for other nodes.
-  std::string_view name(XmlNodeId node) const { return view(nodes_[node].name); }
+  std::string_view name(XmlNodeId node) const {
+    return view(names_[nodes_[node].head & kNameMask]);
+  }
   // Whether an element has an element text: exactly one non-blank run of character data
   // directly inside it, and the element was closed. Text nodes always have one.
-  bool has_text(XmlNodeId node) const { return nodes_[node].has_text; }
+  bool has_text(XmlNodeId node) const { return (nodes_[node].head & kHasText) != 0; }
   // An element's element text ("" when it has none); a text node's run; the content of any
   // other node as written.
   std::string_view text(XmlNodeId node) const { return view(nodes_[node].text); }
-  // The element holding the node; none at the top level.
+  // The element holding the node; none at the top level. Looks back from the node, so it
+  // takes as long as the nodes between the two: for tests and checks, not for walking.
   std::optional<XmlNodeId> parent(XmlNodeId node) const;
 
   // The first element in document order with exactly this name, or none.
@@ -82,25 +92,35 @@ class XmlDocument {
 
  private:
   friend class XmlParser;
-  // A stretch of bytes_.
+  // A stretch of the text, or of decoded_ when its size carries kDecoded.
   struct Span {
-    std::size_t offset = 0;
-    std::size_t size = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
   };
+  // 16 bytes a node: a large answer is held as a few nodes per element besides its text.
   struct Node {
-    XmlNodeKind kind = XmlNodeKind::element;
-    bool has_text = false;
-    Span name;
+    std::uint32_t head = 0;  // kind, has_text and name, packed
     Span text;
-    XmlNodeId parent = kNone;
-    XmlNodeId end = 0;  // one past the last node of its subtree
+    std::uint32_t end = 0;  // one past the last node of its subtree
   };
-  static constexpr XmlNodeId kNone = static_cast<XmlNodeId>(-1);
+  static constexpr std::uint32_t kDecoded = std::uint32_t{1} << 31;
+  static constexpr int kKindShift = 29;
+  static constexpr std::uint32_t kHasText = std::uint32_t{1} << 28;
+  static constexpr std::uint32_t kNameMask = kHasText - 1;
 
-  std::string_view view(Span span) const { return {bytes_.data() + span.offset, span.size}; }
+  std::string_view view(Span span) const {
+    if ((span.size & kDecoded) != 0) return {decoded_.data() + span.offset, span.size & ~kDecoded};
+    return {source().data() + span.offset, span.size};
+  }
   std::optional<XmlNodeId> find_from(XmlNodeId from, std::string_view name) const;
+  // The text read.
+  std::string_view source() const { return in_place_ ? external_ : std::string_view(copy_); }
 
-  std::string bytes_;  // every name, text and content, one after the other
+  std::string copy_;           // the text, when the document keeps its own copy
+  std::string_view external_;  // the caller's text, when read in place
+  bool in_place_ = false;
+  std::string decoded_;      // texts with references decoded, one after the other
+  std::vector<Span> names_;  // the distinct element names; 0 is the empty name
   std::vector<Node> nodes_;
   std::size_t read_up_to_ = 0;
 };
