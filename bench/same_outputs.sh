@@ -3,15 +3,17 @@
 # cot-sandbox on loopback and compares what they leave byte for byte: the request copy, the
 # answer, the output file, the error file, the notices and the PDF receipt. The wall clock
 # stands still during the runs (libfixed_clock.so), so both runs draw the same document numbers.
-# Batches: the demo batch of examples/ and a generated one of 99 shipments x ITEMS items.
-# Usage: bench/same_outputs.sh OLD_ZORPCOT NEW_ZORPCOT BUILD_DIR [ITEMS]   (default 1000000)
+# Both run in the same folder, one after the other, so that paths in the texts agree.
+# Batches: the demo batch of examples/ and a generated one of 99 shipments x ITEMS items
+# (cot-sandbox takes uploads up to 32 MB: about 400,000 items).
+# Usage: bench/same_outputs.sh OLD_ZORPCOT NEW_ZORPCOT BUILD_DIR [ITEMS]   (default 300000)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 old="$(realpath "$1")"
 new="$(realpath "$2")"
 build="$(realpath "$3")"
-items="${4:-1000000}"
+items="${4:-300000}"
 work="$(mktemp -d)"
 sandbox=""
 cleanup() {
@@ -50,8 +52,10 @@ CONF
 status=0
 compare() {
   local name="$1" input="$2"
-  run "$old" "$work/$name/old" "$input"
-  run "$new" "$work/$name/new" "$input"
+  run "$old" "$work/$name/run" "$input"
+  mv "$work/$name/run" "$work/$name/old"
+  run "$new" "$work/$name/run" "$input"
+  mv "$work/$name/run" "$work/$name/new"
   for file in cotpedido.txt cotrespuesta.xml zorpcot.csv zorpcoterro.txt notices.jsonl cot.pdf; do
     local a="$work/$name/old/out/$file" b="$work/$name/new/out/$file"
     if [ ! -e "$a" ] && [ ! -e "$b" ]; then
