@@ -41,25 +41,21 @@ Recipients write_records(const Batch& batch, const std::string& company_cuit,
                          const std::string& origin_cuit, const ItemIndex& index,
                          RequestWriter& writer) {
   Recipients recipients;
-  std::string record;
-  append_record_01(record, company_cuit);
-  writer.write(record);
+  append_record_01(writer.record(), company_cuit);
+  writer.end_record();
   for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
     const Row& shipment = batch.shipments[i];
-    record.clear();
-    append_record_02(record, shipment, origin_cuit,
+    append_record_02(writer.record(), shipment, origin_cuit,
                      *shipment_amount_text(batch.shipment_amounts[i]));
+    writer.end_record();
     recipients.push_back({unique_number(shipment), recipient_text(shipment)});
-    writer.write(record);
     for (const std::size_t j : index.matches(field(shipment, 50))) {
-      record.clear();
-      append_record_03(record, batch.items[j], *item_amount_text(batch.item_amounts[j]));
-      writer.write(record);
+      append_record_03(writer.record(), batch.items[j], *item_amount_text(batch.item_amounts[j]));
+      writer.end_record();
     }
   }
-  record.clear();
-  append_record_04(record, batch.shipments.size());
-  writer.write(record);
+  append_record_04(writer.record(), batch.shipments.size());
+  writer.end_record();
   return recipients;
 }
 

@@ -20,8 +20,7 @@ RequestWriter::RequestWriter(const std::string& temporary_path, const std::strin
 
 RequestWriter::~RequestWriter() { close(); }
 
-void RequestWriter::write(std::string_view record) {
-  pending_ += record;
+void RequestWriter::end_record() {
   pending_ += "\r\n";
   if (pending_.size() >= kBlockSize) flush();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "platform/files.h"
 
@@ -22,8 +21,10 @@ class RequestWriter {
   RequestWriter(const RequestWriter&) = delete;
   RequestWriter& operator=(const RequestWriter&) = delete;
 
-  // Writes the record and CR LF to both files.
-  void write(std::string_view record);
+  // Where the next record is appended, in place in the block being gathered.
+  std::string& record() { return pending_; }
+  // Ends the record appended to record() with CR LF.
+  void end_record();
   // Writes what is gathered, closes the file and makes the copy.
   void close();
 
