@@ -51,5 +51,22 @@ TEST(AppendLine, ByHandleAppendsToTheCreatedFile) {
   append_line(invalid, "lost");
 }
 
+TEST(HeldLineFile, AppendsEachLineAtTheEndAndFollowsTheName) {
+  TempDir dir;
+  const std::string long_name = dir.write("zorpcoterro.txt", "earlier\r\n");
+  const std::string short_name = dir.file("zpcoterr.txt");
+  HeldLineFile held;
+  held.append(long_name, "first");
+  append_line(long_name, "by name meanwhile");  // another writer: the next line goes after it
+  held.append(long_name, "second");
+  held.append(short_name, "third");
+  EXPECT_EQ(slurp(long_name), "earlier\r\nfirst\r\nby name meanwhile\r\nsecond\r\n");
+  EXPECT_EQ(slurp(short_name), "third\r\n");
+
+  held.append(dir.file("missing/zorpcot.csv"), "lost");
+  held.append(short_name, "fourth");
+  EXPECT_EQ(slurp(short_name), "third\r\nfourth\r\n");
+}
+
 }  // namespace
 }  // namespace zorpcot

@@ -125,10 +125,20 @@ bool copy_bytes(int from, int to) {
 
 bool link_or_copy_file(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) == 0) return true;
+  if (errno == EEXIST && ::unlink(to.c_str()) == 0 && ::link(from.c_str(), to.c_str()) == 0) {
+    return true;
+  }
   const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return false;
-  const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const bool copied = target >= 0 && copy_bytes(source, target);
+  const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  struct stat source_info {};
+  struct stat target_info {};
+  bool copied =
+      target >= 0 && ::fstat(source, &source_info) == 0 && ::fstat(target, &target_info) == 0;
+  // Already a name of the same file: emptying it first would lose the bytes.
+  const bool same_file = copied && source_info.st_dev == target_info.st_dev &&
+                         source_info.st_ino == target_info.st_ino;
+  if (copied && !same_file) copied = ::ftruncate(target, 0) == 0 && copy_bytes(source, target);
   if (target >= 0) ::close(target);
   ::close(source);
   return copied;
