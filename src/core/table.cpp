@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/memory.h"
+
 namespace zorpcot {
 
 const std::string& field(const Row& row, std::size_t k) {
@@ -114,6 +116,7 @@ void TextTable::reserve_bytes(std::size_t bytes) {
   if (bytes <= byte_capacity_) return;
   const std::size_t capacity = std::max(bytes, byte_capacity_ * 2);
   auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  prefer_large_pages(grown.get(), capacity);
   if (byte_count_ > 0) std::memcpy(grown.get(), bytes_.get(), byte_count_);
   bytes_ = std::move(grown);
   byte_capacity_ = capacity;
@@ -122,6 +125,8 @@ void TextTable::reserve_bytes(std::size_t bytes) {
 void TextTable::reserve(std::size_t rows, std::size_t fields) {
   rows_.reserve(rows + 1);
   field_ends_.reserve(fields);
+  prefer_large_pages(rows_.data(), rows_.capacity() * sizeof(RowStart));
+  prefer_large_pages(field_ends_.data(), field_ends_.capacity() * sizeof(std::uint32_t));
 }
 
 bool operator==(const TextTable& a, const TextTable& b) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/conversions.h"
+#include "platform/memory.h"
 #include "platform/network.h"
 
 namespace zorpcot {
@@ -202,6 +203,7 @@ std::string body_of(ReplyReader& reader) {
     // Room for the announced length at once, up to a bound that a lying server cannot push
     // far: the body then grows without being moved.
     body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(framing.length, kReserveBound)));
+    prefer_large_pages(body.data(), body.capacity());
     reader.take(framing.length, body);
   } else {
     reader.take_rest(body);

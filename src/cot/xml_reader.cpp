@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/memory.h"
+
 namespace zorpcot {
 
 namespace {
@@ -38,6 +40,9 @@ class XmlParser {
     const std::string_view text = doc_.source();
     in_ = text.substr(0, std::min<std::size_t>(text.size(), XmlDocument::kDecoded - 1));
     doc_.names_.push_back({});  // the empty name of nodes that are not elements
+    // An answer of short elements gives about a node per 16 bytes of text.
+    doc_.nodes_.reserve(in_.size() / 16);
+    prefer_large_pages(doc_.nodes_.data(), doc_.nodes_.capacity() * sizeof(XmlDocument::Node));
   }
 
   XmlDocument parse() && {
