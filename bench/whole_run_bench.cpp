@@ -259,7 +259,10 @@ struct RunFolder {
     std::ofstream conf(root / "zorpcot.conf");
     conf << "[installation]\ncompany_cuit = " << kCuit << "\norigin_cuit = 30000000000\n"
          << "default_password = " << kPassword << "\ntest_host = 127.0.0.1:" << port
-         << "\nproduction_host = 127.0.0.1:" << port << "\n";
+         << "\nproduction_host = 127.0.0.1:" << port
+         << "\n"
+         // The answer row's 114 MB answer must fit the installation's reply limit.
+         << "max_reply_mib = 256\n";
     zorpcot = Command{{binary, "0,B,,,S,in,out,N,N,N,N,cot"},
                       root.string(),
                       {"ZORPCOT_CONFIG=" + (root / "zorpcot.conf").string(),
