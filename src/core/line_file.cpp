@@ -18,7 +18,8 @@ void append_line(const std::string& path, const std::string& line) {
 }
 
 void HeldLineFile::append(const std::string& path, const std::string& line) {
-  if (path != path_ || !file_.valid()) {
+  // Reopened when the name changed or no longer names the file held (deleted or replaced).
+  if (path != path_ || !file_.is_named(path)) {
     file_ = open_or_create(path);
     path_ = path;
   }

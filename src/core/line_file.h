@@ -12,8 +12,9 @@ namespace zorpcot {
 void append_line(const std::string& path, const std::string& line);
 
 // A line file appended to by name like append_line, but held open from its first line on
-// instead of being opened and closed for each: reopened only when the name changes. Each line,
-// with its CR LF, is one append at the end of the file.
+// instead of being opened and closed for each: reopened when the name changes or no longer
+// names the file held (deleted, renamed or replaced meanwhile). Each line, with its CR LF, is
+// one append at the end of the file.
 class HeldLineFile {
  public:
   void append(const std::string& path, const std::string& line);

@@ -36,6 +36,8 @@ class File {
   static File open_read(const std::string& path);
 
   bool valid() const { return fd_ >= 0; }
+  // True when the path still names this open file: it was not deleted, renamed or replaced.
+  bool is_named(const std::string& path) const;
   // Appends the bytes at the end of the file; false when any of them could not be written.
   bool append(std::string_view bytes);
   // Reads up to size bytes at the current position; returns the count read, 0 at end or on error.

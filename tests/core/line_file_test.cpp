@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/temp_dir.h"
 
@@ -66,6 +67,10 @@ TEST(HeldLineFile, AppendsEachLineAtTheEndAndFollowsTheName) {
   held.append(dir.file("missing/zorpcot.csv"), "lost");
   held.append(short_name, "fourth");
   EXPECT_EQ(slurp(short_name), "third\r\nfourth\r\n");
+
+  std::filesystem::remove(short_name);  // deleted by someone else: the next line makes it anew
+  held.append(short_name, "fifth");
+  EXPECT_EQ(slurp(short_name), "fifth\r\n");
 }
 
 }  // namespace

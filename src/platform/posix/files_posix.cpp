@@ -83,6 +83,13 @@ std::size_t File::read_at(std::uint64_t offset, char* buffer, std::size_t size) 
   }
 }
 
+bool File::is_named(const std::string& path) const {
+  struct stat open_info {};
+  struct stat named_info {};
+  return fd_ >= 0 && ::fstat(fd_, &open_info) == 0 && ::stat(path.c_str(), &named_info) == 0 &&
+         open_info.st_dev == named_info.st_dev && open_info.st_ino == named_info.st_ino;
+}
+
 std::uint64_t File::size() const {
   struct stat info {};
   if (fd_ < 0 || ::fstat(fd_, &info) != 0) return 0;
