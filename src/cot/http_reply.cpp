@@ -69,6 +69,8 @@ class ReplyReader {
   void resume() { ended_ = false; }
 
   Reply::Failure failure() const { return failure_; }
+  // The most the body may hold.
+  std::uint64_t max_body() const { return max_body_; }
 
  private:
   void fail(Reply::Failure failure) {
@@ -200,9 +202,10 @@ std::string body_of(ReplyReader& reader) {
   if (framing.chunked) return chunked_body(reader);
   std::string body;
   if (framing.length > 0) {
-    // Room for the announced length at once, up to a bound that a lying server cannot push
-    // far: the body then grows without being moved.
-    body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(framing.length, kReserveBound)));
+    // Room for the announced length at once, up to the body's limit and a bound that a lying
+    // server cannot push far: the body then grows without being moved.
+    body.reserve(
+        static_cast<std::size_t>(std::min({framing.length, reader.max_body(), kReserveBound})));
     prefer_large_pages(body.data(), body.capacity());
     reader.take(framing.length, body);
   } else {
