@@ -1,17 +1,14 @@
 #include "core/installation.h"
 
-#include <ini.h>
-
-#include <cstring>
 #include <tuple>
 
 #include "platform/environment.h"
+#include "core/ini_reader.h"
 #include "platform/files.h"
+#include "platform/system_paths.h"
 
 namespace zorpcot {
 namespace {
-
-constexpr const char* kSystemPath = "/etc/zorpcot/zorpcot.conf";
 
 // The settings as read, the limits still texts.
 struct Entries {
@@ -20,20 +17,18 @@ struct Entries {
   std::string max_reply_mib;
 };
 
-int on_entry(void* user, const char* section, const char* name, const char* value) {
-  auto& entries = *static_cast<Entries*>(user);
+void take_entry(const IniEntry& entry, Entries& entries) {
   auto& installation = entries.installation;
-  if (std::strcmp(section, "installation") != 0) return 1;
-  const std::string key = name;
-  if (key == "company_cuit") installation.company_cuit = value;
-  if (key == "origin_cuit") installation.origin_cuit = value;
-  if (key == "default_password") installation.default_password = value;
-  if (key == "test_host") installation.test_host = value;
-  if (key == "production_host") installation.production_host = value;
-  if (key == "ca_file") installation.ca_file = value;
-  if (key == "exchange_timeout_seconds") entries.exchange_timeout_seconds = value;
-  if (key == "max_reply_mib") entries.max_reply_mib = value;
-  return 1;
+  if (entry.section != "installation") return;
+  const std::string& key = entry.name;
+  if (key == "company_cuit") installation.company_cuit = entry.value;
+  if (key == "origin_cuit") installation.origin_cuit = entry.value;
+  if (key == "default_password") installation.default_password = entry.value;
+  if (key == "test_host") installation.test_host = entry.value;
+  if (key == "production_host") installation.production_host = entry.value;
+  if (key == "ca_file") installation.ca_file = entry.value;
+  if (key == "exchange_timeout_seconds") entries.exchange_timeout_seconds = entry.value;
+  if (key == "max_reply_mib") entries.max_reply_mib = entry.value;
 }
 
 // A limit's text as a whole number from 1 to high; none for anything else. Empty keeps the
@@ -72,7 +67,7 @@ std::string installation_path(const Environment& environment, const std::string&
   if (!chosen.empty()) return chosen;
   const std::string beside = executable_dir + "zorpcot.conf";
   if (!executable_dir.empty() && is_regular_file(beside)) return beside;
-  return kSystemPath;
+  return system_settings_file(environment);
 }
 
 InstallationLoad load_installation(const std::string& path) {
@@ -83,13 +78,18 @@ InstallationLoad load_installation(const std::string& path) {
     return problem("FALTA ARCHIVO DE CONFIGURACION\r\n" + path,
                    "FALTA ARCHIVO DE CONFIGURACION " + path);
   }
-  const int parsed = ini_parse(path.c_str(), on_entry, &entries);
-  if (parsed < 0) {
+  File file = File::open_read(path);
+  if (!file.valid()) {
     return problem("NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION\r\n" + path,
                    "NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION " + path);
   }
-  if (parsed > 0) {
-    const std::string where = "LINEA " + std::to_string(parsed) + " DE " + path;
+  std::string text;
+  char buffer[1 << 12];
+  while (const std::size_t count = file.read(buffer, sizeof buffer)) text.append(buffer, count);
+  const IniText ini = read_ini(text);
+  for (const IniEntry& entry : ini.entries) take_entry(entry, entries);
+  if (ini.first_error_line > 0) {
+    const std::string where = "LINEA " + std::to_string(ini.first_error_line) + " DE " + path;
     return problem("ERROR EN ARCHIVO DE CONFIGURACION\r\n" + where,
                    "ERROR EN ARCHIVO DE CONFIGURACION, " + where);
   }

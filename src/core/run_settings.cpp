@@ -3,6 +3,7 @@
 #include "core/conversions.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/system_paths.h"
 
 namespace zorpcot {
 namespace {
@@ -28,14 +29,6 @@ std::vector<std::string> split_at_commas(const std::string& text) {
     if (comma == std::string::npos) return positions;
     start = comma + 1;
   }
-}
-
-std::string temporary_directory(const Environment& environment) {
-  std::string directory = environment.get("temp");
-  if (directory.empty()) directory = environment.get("TMPDIR");
-  if (directory.empty()) directory = "/tmp";
-  if (directory.back() != kDirectorySeparator) directory += kDirectorySeparator;
-  return directory;
 }
 
 }  // namespace

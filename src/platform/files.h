@@ -8,7 +8,7 @@
 namespace zorpcot {
 
 // The directory separator of this platform, in every rule that appends or looks for one.
-inline constexpr char kDirectorySeparator = '/';
+extern const char kDirectorySeparator;
 
 // True when a regular file exists under this name; directories and other kinds count as absent.
 bool is_regular_file(const std::string& path);

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/desktop_session.h"
-#include "platform/dialog_notices.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 
@@ -15,6 +13,13 @@ constexpr char16_t kHigh1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x20
                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The Unicode code point of a Windows-1252 byte; U+FFFD for the five bytes without one.
+char16_t windows1252_code_point(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x80 || byte >= 0xA0) return byte;
+  return kHigh1252[byte - 0x80] ? kHigh1252[byte - 0x80] : 0xFFFD;
+}
 
 void append_utf8(std::string& out, char32_t code) {
   if (code < 0x80) {
@@ -79,13 +84,14 @@ const char* notice_kind_name(NoticeKind kind) {
 std::string windows1252_to_utf8(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    char32_t code = byte;
-    if (byte >= 0x80 && byte < 0xA0)
-      code = kHigh1252[byte - 0x80] ? kHigh1252[byte - 0x80] : 0xFFFD;
-    append_utf8(out, code);
-  }
+  for (const char c : text) append_utf8(out, windows1252_code_point(c));
+  return out;
+}
+
+std::u16string windows1252_to_utf16(const std::string& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (const char c : text) out += windows1252_code_point(c);
   return out;
 }
 
@@ -110,8 +116,8 @@ void FileNotices::show(NoticeKind kind, const std::string& title, const std::str
 std::unique_ptr<Notices> make_notices(const Environment& environment, DesktopSession& session) {
   const std::string choice = environment.get("ZORPCOT_NOTICES");
   if (choice.rfind("file:", 0) == 0) return std::make_unique<FileNotices>(choice.substr(5));
-  if (session.dialogs()) return std::make_unique<DialogNotices>(session);
-  return std::make_unique<ConsoleNotices>();
+  if (choice == "console") return std::make_unique<ConsoleNotices>();
+  return make_system_notices(environment, session);
 }
 
 }  // namespace zorpcot

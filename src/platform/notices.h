@@ -37,14 +37,22 @@ class FileNotices final : public Notices {
   std::string path_;
 };
 
-// The notices chosen by ZORPCOT_NOTICES: "dialog", "console", "file:PATH"; unset means dialog
-// while a display is named, else console.
+// The notices chosen by ZORPCOT_NOTICES: "console", "file:PATH", anything else (unset
+// included) the system's own notices.
 std::unique_ptr<Notices> make_notices(const Environment& environment, DesktopSession& session);
+
+// The system's own notices: on Windows message boxes; elsewhere dialogs when ZORPCOT_NOTICES is
+// "dialog", or unset while a display is named, else the console.
+std::unique_ptr<Notices> make_system_notices(const Environment& environment,
+                                             DesktopSession& session);
 
 // "information", "warning" or "stop".
 const char* notice_kind_name(NoticeKind kind);
 
 // The Windows-1252 text converted to UTF-8, for showing or logging.
 std::string windows1252_to_utf8(const std::string& text);
+
+// The Windows-1252 text converted to UTF-16, for the system's Unicode message boxes.
+std::u16string windows1252_to_utf16(const std::string& text);
 
 }  // namespace zorpcot

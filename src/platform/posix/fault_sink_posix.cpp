@@ -9,86 +9,16 @@
 #include <initializer_list>
 
 #include "platform/fault_sink.h"
+#include "platform/fault_text.h"
 
 namespace zorpcot {
 namespace {
-
-// A fixed-size text buffer; what does not fit is dropped.
-struct Buffer {
-  char data[16384];
-  std::size_t size = 0;
-
-  // One byte always stays free for the terminator of c_str().
-  void put(char c) {
-    if (size + 1 < sizeof data) data[size++] = c;
-  }
-  // At most limit bytes of the text.
-  void put(const char* text, std::size_t limit = sizeof data) {
-    for (; text != nullptr && *text != '\0' && limit > 0; --limit) put(*text++);
-  }
-  const char* c_str() {
-    data[size] = '\0';
-    return data;
-  }
-  void put_number(long value, int width) {
-    char digits[24];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value > 0 && count < 24);
-    for (int i = count; i < width; ++i) put('0');
-    while (count > 0) put(digits[--count]);
-  }
-  // The text HTML-escaped, at most limit bytes of it, so that the closing tags always fit.
-  void put_html(const char* text, std::size_t limit = 2048) {
-    for (; text != nullptr && *text != '\0' && limit > 0; ++text, --limit) {
-      switch (*text) {
-        case '<':
-          put("&lt;");
-          break;
-        case '>':
-          put("&gt;");
-          break;
-        case '&':
-          put("&amp;");
-          break;
-        case '"':
-          put("&quot;");
-          break;
-        case '\'':
-          put("&#39;");
-          break;
-        default:
-          put(*text);
-      }
-    }
-  }
-  void put_json(const char* text) {
-    static const char kHex[] = "0123456789abcdef";
-    put('"');
-    for (; text != nullptr && *text != '\0'; ++text) {
-      const auto byte = static_cast<unsigned char>(*text);
-      if (*text == '"' || *text == '\\') {
-        put('\\');
-        put(*text);
-      } else if (byte < 0x20 || byte >= 0x80) {
-        put("\\u00");
-        put(kHex[byte >> 4]);
-        put(kHex[byte & 15]);
-      } else {
-        put(*text);
-      }
-    }
-    put('"');
-  }
-};
 
 char g_notice_file[4096];
 bool g_has_notice_file = false;
 FatalSignalCallback g_callback = nullptr;
 char g_alternate_stack[1 << 16];
-Buffer g_buffer;
+FaultText g_buffer;
 
 bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -116,7 +46,7 @@ bool copy_earlier_reports(const char* log, int fresh) {
   return copied;
 }
 
-void put_utc_now(Buffer& out) {
+UtcTime utc_now() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   long days = now.tv_sec / 86400;
@@ -132,29 +62,7 @@ void put_utc_now(Buffer& out) {
   const long day = day_of_year - (153 * mp + 2) / 5 + 1;
   const long month = mp < 10 ? mp + 3 : mp - 9;
   const long year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
-  out.put_number(year, 4);
-  out.put('-');
-  out.put_number(month, 2);
-  out.put('-');
-  out.put_number(day, 2);
-  out.put(' ');
-  out.put_number(seconds / 3600, 2);
-  out.put(':');
-  out.put_number(seconds / 60 % 60, 2);
-  out.put(':');
-  out.put_number(seconds % 60, 2);
-  out.put(" UTC");
-}
-
-void put_chain(Buffer& out, const char* const* chain, int depth, bool html) {
-  for (int i = 0; i < depth; ++i) {
-    if (i > 0) out.put(html ? " &gt; " : " > ");
-    if (html) {
-      out.put_html(chain[i]);
-    } else {
-      out.put(chain[i]);
-    }
-  }
+  return UtcTime{year, month, day, seconds / 3600, seconds / 60 % 60, seconds % 60};
 }
 
 void on_signal(int number) {
@@ -221,23 +129,9 @@ void install_fatal_signal_handler(FatalSignalCallback callback) {
 
 void fault_log_prepend(const char* kind, const char* name, const char* description,
                        const char* const* chain, int depth, const char* title) {
-  Buffer& out = g_buffer;
+  FaultText& out = g_buffer;
   out.size = 0;
-  out.put("<div class=\"fault\">\r\n<h3>");
-  out.put_html(title);
-  out.put("</h3>\r\n<p>Fecha: ");
-  put_utc_now(out);
-  out.put("</p>\r\n<p>Tipo: ");
-  out.put_html(kind);
-  if (name != nullptr && *name != '\0') {
-    out.put(' ');
-    out.put_html(name);
-  }
-  out.put("</p>\r\n<p>Descripcion: ");
-  out.put_html(description);
-  out.put("</p>\r\n<p>Operaciones: ");
-  put_chain(out, chain, depth, true);
-  out.put("</p>\r\n</div>\r\n");
+  compose_fault_report(out, FaultFacts{kind, name, description, chain, depth}, title, utc_now());
 
   const char* kLog = "ErrorLog.htm";
   const char* kNew = "ErrorLog.htm.new";
@@ -256,35 +150,18 @@ void fault_log_prepend(const char* kind, const char* name, const char* descripti
 
 void fault_notice_raw(const char* title, const char* kind, const char* name,
                       const char* description, const char* const* chain, int depth) {
-  Buffer text;
-  text.put(kind);
-  if (name != nullptr && *name != '\0') {
-    text.put(' ');
-    text.put(name);
-  }
-  text.put(": ");
-  text.put(description, 2048);
-  text.put("\r\n\r\nOperaciones: ");
-  put_chain(text, chain, depth, false);
-
-  Buffer& out = g_buffer;
+  FaultText text;
+  compose_fault_notice(text, FaultFacts{kind, name, description, chain, depth});
+  FaultText& out = g_buffer;
   out.size = 0;
   if (g_has_notice_file) {
-    out.put("{\"kind\":\"stop\",\"title\":");
-    out.put_json(title);
-    out.put(",\"text\":");
-    out.put_json(text.c_str());
-    out.put("}\n");
+    compose_notice_json(out, title, text.c_str());
     const int fd = ::open(g_notice_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
     write_all(fd, out.data, out.size);
     ::close(fd);
   } else {
-    out.put("[stop] ");
-    out.put(title);
-    out.put('\n');
-    out.put(text.c_str());
-    out.put("\n\n");
+    compose_console_notice(out, title, text.c_str());
     write_all(2, out.data, out.size);
   }
 }

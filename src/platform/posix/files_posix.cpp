@@ -11,6 +11,8 @@
 
 namespace zorpcot {
 
+const char kDirectorySeparator = '/';
+
 bool is_regular_file(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -149,16 +151,6 @@ bool link_or_copy_file(const std::string& from, const std::string& to) {
   if (target >= 0) ::close(target);
   ::close(source);
   return copied;
-}
-
-std::string read_whole_file(const std::string& path) {
-  File file = File::open_read(path);
-  std::string bytes;
-  if (!file.valid()) return bytes;
-  bytes.reserve(file.size());
-  char buffer[1 << 16];
-  while (const std::size_t count = file.read(buffer, sizeof buffer)) bytes.append(buffer, count);
-  return bytes;
 }
 
 std::string executable_directory() {

@@ -9,14 +9,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <system_error>
-#include <thread>
 #include <utility>
 
+#include "platform/bounded_call.h"
 #include "platform/posix/socket_error_name.h"
 #include "platform/posix/socket_wait.h"
 
@@ -61,39 +60,19 @@ Resolved resolve_ipv4(const std::string& host, int port, int flags) {
   return resolved;
 }
 
-// A lookup running on its own thread; shared so that the thread can still finish, and free
-// what it holds, after the caller stopped waiting for it.
-struct PendingLookup {
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool done = false;
-  Resolved resolved;
-};
-
 // Resolves the host within timeout_ms ("Timeout" after that). getaddrinfo cannot be bounded
 // (glibc's resolver may wait far longer), so a name is looked up on a detached thread; an
 // address literal needs no lookup and is converted right here.
 Resolved resolve_ipv4_within(const std::string& host, int port, int timeout_ms) {
   Resolved literal = resolve_ipv4(host, port, AI_NUMERICHOST);
   if (literal.error.empty()) return literal;
-  auto pending = std::make_shared<PendingLookup>();
   try {
-    std::thread([pending, host, port] {
-      Resolved resolved = resolve_ipv4(host, port, 0);
-      std::lock_guard lock(pending->mutex);
-      pending->resolved = std::move(resolved);
-      pending->done = true;
-      pending->finished.notify_one();
-    }).detach();
+    std::optional<Resolved> resolved =
+        call_within<Resolved>([host, port] { return resolve_ipv4(host, port, 0); }, timeout_ms);
+    return resolved ? *resolved : Resolved{{}, "Timeout"};
   } catch (const std::system_error& error) {
     return Resolved{{}, socket_error_name(error.code().value())};
   }
-  std::unique_lock lock(pending->mutex);
-  if (!pending->finished.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                                  [&] { return pending->done; })) {
-    return Resolved{{}, "Timeout"};
-  }
-  return pending->resolved;
 }
 
 TcpConnect failure(std::string error) { return TcpConnect{Socket(), std::move(error)}; }

@@ -1,0 +1,15 @@
+#include "platform/files.h"
+
+namespace zorpcot {
+
+std::string read_whole_file(const std::string& path) {
+  File file = File::open_read(path);
+  std::string bytes;
+  if (!file.valid()) return bytes;
+  bytes.reserve(file.size());
+  char buffer[1 << 16];
+  while (const std::size_t count = file.read(buffer, sizeof buffer)) bytes.append(buffer, count);
+  return bytes;
+}
+
+}  // namespace zorpcot

@@ -1,0 +1,19 @@
+#include "platform/system_paths.h"
+
+#include "platform/environment.h"
+#include "platform/files.h"
+
+namespace zorpcot {
+
+// "temp" (any letter case), else TMPDIR, else /tmp; "/" appended when missing.
+std::string temporary_directory(const Environment& environment) {
+  std::string directory = environment.get("temp");
+  if (directory.empty()) directory = environment.get("TMPDIR");
+  if (directory.empty()) directory = "/tmp";
+  if (directory.back() != kDirectorySeparator) directory += kDirectorySeparator;
+  return directory;
+}
+
+std::string system_settings_file(const Environment&) { return "/etc/zorpcot/zorpcot.conf"; }
+
+}  // namespace zorpcot

@@ -1,0 +1,182 @@
+#include "platform/win/socket_stream.h"
+
+#include <ws2tcpip.h>
+
+#include <cstring>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "platform/bounded_call.h"
+#include "platform/win/socket_error_name.h"
+
+namespace zorpcot::win {
+
+Socket::~Socket() {
+  if (handle_ != INVALID_SOCKET) ::closesocket(handle_);
+}
+
+Socket& Socket::operator=(Socket&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != INVALID_SOCKET) ::closesocket(handle_);
+    handle_ = other.release();
+  }
+  return *this;
+}
+
+SOCKET Socket::release() { return std::exchange(handle_, INVALID_SOCKET); }
+
+int Deadline::remaining_ms() const {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      end_ - std::chrono::steady_clock::now());
+  // Round up so that a wait never ends a fraction of a millisecond early.
+  return left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
+}
+
+WaitResult wait_for(SOCKET socket, Direction direction, const Deadline& deadline) {
+  for (;;) {
+    fd_set ready;
+    fd_set failed;
+    FD_ZERO(&ready);
+    FD_ZERO(&failed);
+    FD_SET(socket, &ready);
+    FD_SET(socket, &failed);  // a failed non-blocking connect shows here, not as writable
+    const int left = deadline.remaining_ms();
+    timeval wait{left / 1000, (left % 1000) * 1000};
+    const int count = ::select(0, direction == Direction::read ? &ready : nullptr,
+                               direction == Direction::write ? &ready : nullptr, &failed, &wait);
+    if (count > 0) return WaitResult::ready;
+    if (count < 0) return WaitResult::failed;
+    if (deadline.remaining_ms() <= 1) return WaitResult::timeout;
+  }
+}
+
+namespace {
+
+struct Resolved {
+  sockaddr_in address{};
+  std::string error;
+};
+
+Resolved resolve_ipv4(const std::string& host, int port, int flags) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = flags;
+  addrinfo* list = nullptr;
+  Resolved resolved;
+  const int code = ::getaddrinfo(host.c_str(), nullptr, &hints, &list);
+  if (code != 0 || list == nullptr) {
+    resolved.error = code != 0 ? socket_error_name(code) : "HOSTNOTFOUND";
+    return resolved;
+  }
+  std::memcpy(&resolved.address, list->ai_addr, sizeof resolved.address);
+  resolved.address.sin_port = htons(static_cast<u_short>(port));
+  ::freeaddrinfo(list);
+  return resolved;
+}
+
+// Resolves the host within timeout_ms ("Timeout" after that), a name on a detached thread
+// since the system's lookup cannot be bounded; an address literal is converted right here.
+Resolved resolve_ipv4_within(const std::string& host, int port, int timeout_ms) {
+  Resolved literal = resolve_ipv4(host, port, AI_NUMERICHOST);
+  if (literal.error.empty()) return literal;
+  try {
+    std::optional<Resolved> resolved =
+        call_within<Resolved>([host, port] { return resolve_ipv4(host, port, 0); }, timeout_ms);
+    return resolved ? *resolved : Resolved{{}, "Timeout"};
+  } catch (const std::system_error&) {
+    return Resolved{{}, "ENOMEM"};
+  }
+}
+
+TcpConnect failure(std::string error) { return TcpConnect{Socket(), std::move(error)}; }
+
+// Winsock started once for the process; it stays started until the process ends.
+bool winsock_started() {
+  static const bool started = [] {
+    WSADATA data{};
+    return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  return started;
+}
+
+}  // namespace
+
+TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms) {
+  if (!winsock_started()) return failure("ENOTINITIALISED");
+  if (port <= 0 || port > 65535) return failure("EINVAL");
+  Resolved resolved = resolve_ipv4_within(host, port, timeout_ms);
+  if (!resolved.error.empty()) return failure(resolved.error);
+
+  Socket socket(::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+                             WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
+  if (socket.handle() == INVALID_SOCKET) return failure(socket_error_name(::WSAGetLastError()));
+  u_long non_blocking = 1;
+  BOOL on = TRUE;
+  if (::ioctlsocket(socket.handle(), FIONBIO, &non_blocking) != 0 ||
+      ::setsockopt(socket.handle(), SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on),
+                   sizeof on) != 0) {
+    return failure(socket_error_name(::WSAGetLastError()));
+  }
+  const auto* address = reinterpret_cast<const sockaddr*>(&resolved.address);
+  if (::connect(socket.handle(), address, sizeof resolved.address) == 0) {
+    return TcpConnect{std::move(socket), ""};
+  }
+  const int started = ::WSAGetLastError();
+  if (started != WSAEWOULDBLOCK) return failure(socket_error_name(started));
+
+  switch (wait_for(socket.handle(), Direction::write, Deadline(timeout_ms))) {
+    case WaitResult::timeout:
+      return failure("Timeout");
+    case WaitResult::failed:
+      return failure(socket_error_name(::WSAGetLastError()));
+    case WaitResult::ready:
+      break;
+  }
+  int error = 0;
+  int length = sizeof error;
+  if (::getsockopt(socket.handle(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error),
+                   &length) != 0) {
+    error = ::WSAGetLastError();
+  }
+  if (error != 0) return failure(socket_error_name(error));
+  return TcpConnect{std::move(socket), ""};
+}
+
+bool SocketStream::send_all(std::string_view bytes) {
+  Deadline deadline(timeout_ms_);
+  while (!bytes.empty()) {
+    const int chunk = bytes.size() > (1u << 30) ? (1 << 30) : static_cast<int>(bytes.size());
+    const int sent = ::send(socket_.handle(), bytes.data(), chunk, 0);
+    if (sent > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(sent));
+      deadline = Deadline(timeout_ms_);  // the bound is per wait, not for the whole send
+      continue;
+    }
+    if (::WSAGetLastError() != WSAEWOULDBLOCK) return false;
+    if (wait_for(socket_.handle(), Direction::write, deadline) != WaitResult::ready) return false;
+  }
+  return true;
+}
+
+Stream::Received SocketStream::receive(char* buffer, std::size_t size) {
+  Deadline deadline(timeout_ms_);
+  const int wanted = size > (1u << 30) ? (1 << 30) : static_cast<int>(size);
+  for (;;) {
+    const int got = ::recv(socket_.handle(), buffer, wanted, 0);
+    if (got > 0) return {Status::data, static_cast<std::size_t>(got)};
+    if (got == 0) return {Status::closed, 0};
+    if (::WSAGetLastError() != WSAEWOULDBLOCK) return {Status::failed, 0};
+    switch (wait_for(socket_.handle(), Direction::read, deadline)) {
+      case WaitResult::timeout:
+        return {Status::timeout, 0};
+      case WaitResult::failed:
+        return {Status::failed, 0};
+      case WaitResult::ready:
+        break;
+    }
+  }
+}
+
+}  // namespace zorpcot::win

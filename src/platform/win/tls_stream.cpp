@@ -1,0 +1,347 @@
+#include "platform/win/tls_stream.h"
+
+// clang-format off: the order matters, and the newer credentials need the two definitions.
+#include <windows.h>
+#define SECURITY_WIN32
+#define SCHANNEL_USE_BLACKLISTS
+#include <subauth.h>
+#include <security.h>
+#include <schannel.h>
+// clang-format on
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/win/certificate_check.h"
+
+namespace zorpcot::win {
+namespace {
+
+// Below TLS 1.2 is refused, as on every platform.
+constexpr DWORD kOldProtocols = SP_PROT_SSL2_CLIENT | SP_PROT_SSL3_CLIENT | SP_PROT_TLS1_0_CLIENT |
+                                SP_PROT_TLS1_1_CLIENT;
+constexpr DWORD kContextRequest = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT |
+                                  ISC_REQ_CONFIDENTIALITY | ISC_REQ_ALLOCATE_MEMORY |
+                                  ISC_REQ_STREAM | ISC_REQ_EXTENDED_ERROR;
+
+struct Credentials {
+  CredHandle handle{};
+  bool valid = false;
+  ~Credentials() {
+    if (valid) FreeCredentialsHandle(&handle);
+  }
+};
+
+// Client credentials that leave the validation of the server's certificate to us. The newer
+// form lets the system choose TLS 1.3; systems that do not know it get the older one.
+bool acquire(Credentials& credentials) {
+  TimeStamp expiry{};
+  TLS_PARAMETERS parameters{};
+  parameters.grbitDisabledProtocols = kOldProtocols;
+  SCH_CREDENTIALS modern{};
+  modern.dwVersion = SCH_CREDENTIALS_VERSION;
+  modern.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS |
+                   SCH_USE_STRONG_CRYPTO;
+  modern.cTlsParameters = 1;
+  modern.pTlsParameters = &parameters;
+  auto* package = const_cast<wchar_t*>(UNISP_NAME_W);
+  if (AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &modern, nullptr,
+                                nullptr, &credentials.handle, &expiry) == SEC_E_OK) {
+    return credentials.valid = true;
+  }
+  SCHANNEL_CRED older{};
+  older.dwVersion = SCHANNEL_CRED_VERSION;
+  older.grbitEnabledProtocols = SP_PROT_TLS1_2_CLIENT;
+  older.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
+  credentials.valid = AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr,
+                                                &older, nullptr, nullptr, &credentials.handle,
+                                                &expiry) == SEC_E_OK;
+  return credentials.valid;
+}
+
+// A security context, deleted when destroyed.
+struct Context {
+  CtxtHandle handle{};
+  bool valid = false;
+  ~Context() {
+    if (valid) DeleteSecurityContext(&handle);
+  }
+};
+
+std::wstring widened(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                         wide.data(), static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return wide;
+}
+
+// Bytes from the socket, appended; the stream's status when none came.
+Stream::Status receive_more(SOCKET socket, std::string& into, const Deadline& deadline) {
+  char chunk[16384];
+  for (;;) {
+    const int got = ::recv(socket, chunk, sizeof chunk, 0);
+    if (got > 0) {
+      into.append(chunk, static_cast<std::size_t>(got));
+      return Stream::Status::data;
+    }
+    if (got == 0) return Stream::Status::closed;
+    if (::WSAGetLastError() != WSAEWOULDBLOCK) return Stream::Status::failed;
+    switch (wait_for(socket, Direction::read, deadline)) {
+      case WaitResult::timeout:
+        return Stream::Status::timeout;
+      case WaitResult::failed:
+        return Stream::Status::failed;
+      case WaitResult::ready:
+        break;
+    }
+  }
+}
+
+bool send_bytes(SOCKET socket, const char* data, std::size_t size, int timeout_ms) {
+  Deadline deadline(timeout_ms);
+  while (size > 0) {
+    const int sent = ::send(socket, data, static_cast<int>(size), 0);
+    if (sent > 0) {
+      data += sent;
+      size -= static_cast<std::size_t>(sent);
+      deadline = Deadline(timeout_ms);
+      continue;
+    }
+    if (::WSAGetLastError() != WSAEWOULDBLOCK) return false;
+    if (wait_for(socket, Direction::write, deadline) != WaitResult::ready) return false;
+  }
+  return true;
+}
+
+// Sends a token that Schannel allocated, then frees it.
+bool send_token(SOCKET socket, SecBuffer& token, int timeout_ms) {
+  if (token.pvBuffer == nullptr) return true;
+  const bool sent = token.cbBuffer == 0 ||
+                    send_bytes(socket, static_cast<const char*>(token.pvBuffer), token.cbBuffer,
+                               timeout_ms);
+  FreeContextBuffer(token.pvBuffer);
+  token.pvBuffer = nullptr;
+  return sent;
+}
+
+class TlsStream final : public Stream {
+ public:
+  TlsStream(Socket socket, std::unique_ptr<Credentials> credentials,
+            std::unique_ptr<Context> context, std::wstring target, std::string pending,
+            int timeout_ms)
+      : socket_(std::move(socket)),
+        credentials_(std::move(credentials)),
+        context_(std::move(context)),
+        target_(std::move(target)),
+        received_(std::move(pending)),
+        timeout_ms_(timeout_ms) {
+    QueryContextAttributesW(&context_->handle, SECPKG_ATTR_STREAM_SIZES, &sizes_);
+  }
+
+  // Sends close_notify when it can; never waits for the peer.
+  ~TlsStream() override {
+    DWORD type = SCHANNEL_SHUTDOWN;
+    SecBuffer control{sizeof type, SECBUFFER_TOKEN, &type};
+    SecBufferDesc control_desc{SECBUFFER_VERSION, 1, &control};
+    if (ApplyControlToken(&context_->handle, &control_desc) != SEC_E_OK) return;
+    SecBuffer token{0, SECBUFFER_TOKEN, nullptr};
+    SecBufferDesc token_desc{SECBUFFER_VERSION, 1, &token};
+    DWORD attributes = 0;
+    InitializeSecurityContextW(&credentials_->handle, &context_->handle, target_.data(),
+                               kContextRequest, 0, 0, nullptr, 0, nullptr, &token_desc,
+                               &attributes, nullptr);
+    send_token(socket_.handle(), token, 1000);
+  }
+
+  bool send_all(std::string_view bytes) override {
+    std::string record;
+    while (!bytes.empty()) {
+      const std::size_t part = bytes.size() < sizes_.cbMaximumMessage ? bytes.size()
+                                                                       : sizes_.cbMaximumMessage;
+      record.assign(sizes_.cbHeader + part + sizes_.cbTrailer, '\0');
+      std::memcpy(record.data() + sizes_.cbHeader, bytes.data(), part);
+      SecBuffer buffers[4] = {
+          {sizes_.cbHeader, SECBUFFER_STREAM_HEADER, record.data()},
+          {static_cast<unsigned long>(part), SECBUFFER_DATA, record.data() + sizes_.cbHeader},
+          {sizes_.cbTrailer, SECBUFFER_STREAM_TRAILER, record.data() + sizes_.cbHeader + part},
+          {0, SECBUFFER_EMPTY, nullptr}};
+      SecBufferDesc description{SECBUFFER_VERSION, 4, buffers};
+      if (EncryptMessage(&context_->handle, 0, &description, 0) != SEC_E_OK) return false;
+      const std::size_t size = buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer;
+      if (!send_bytes(socket_.handle(), record.data(), size, timeout_ms_)) return false;
+      bytes.remove_prefix(part);
+    }
+    return true;
+  }
+
+  Received receive(char* buffer, std::size_t size) override {
+    Deadline deadline(timeout_ms_);
+    while (plain_.empty()) {
+      if (closed_) return {Status::closed, 0};
+      if (!received_.empty()) {
+        const Status decrypted = decrypt();
+        if (decrypted == Status::failed) return {Status::failed, 0};
+        if (decrypted == Status::data) continue;
+      }
+      const Status more = receive_more(socket_.handle(), received_, deadline);
+      if (more == Status::closed) closed_ = true;  // no close_notify: the body ends here too
+      if (more == Status::timeout || more == Status::failed) return {more, 0};
+    }
+    const std::size_t count = size < plain_.size() ? size : plain_.size();
+    std::memcpy(buffer, plain_.data(), count);
+    plain_.erase(0, count);
+    return {Status::data, count};
+  }
+
+ private:
+  // Decrypts one record from the received bytes: data when a record was consumed (possibly
+  // empty), timeout when more bytes are needed, failed on a broken record.
+  Status decrypt() {
+    SecBuffer buffers[4] = {{static_cast<unsigned long>(received_.size()), SECBUFFER_DATA,
+                             received_.data()},
+                            {0, SECBUFFER_EMPTY, nullptr},
+                            {0, SECBUFFER_EMPTY, nullptr},
+                            {0, SECBUFFER_EMPTY, nullptr}};
+    SecBufferDesc description{SECBUFFER_VERSION, 4, buffers};
+    const SECURITY_STATUS status = DecryptMessage(&context_->handle, &description, 0, nullptr);
+    if (status == SEC_E_INCOMPLETE_MESSAGE) return Status::timeout;
+    if (status != SEC_E_OK && status != SEC_I_CONTEXT_EXPIRED && status != SEC_I_RENEGOTIATE) {
+      return Status::failed;
+    }
+    std::string extra;
+    for (const SecBuffer& part : buffers) {
+      if (part.BufferType == SECBUFFER_DATA) {
+        plain_.append(static_cast<const char*>(part.pvBuffer), part.cbBuffer);
+      } else if (part.BufferType == SECBUFFER_EXTRA) {
+        extra.assign(received_.data() + received_.size() - part.cbBuffer, part.cbBuffer);
+      }
+    }
+    received_ = std::move(extra);
+    if (status == SEC_I_CONTEXT_EXPIRED) closed_ = true;  // close_notify
+    if (status == SEC_I_RENEGOTIATE && !continue_handshake()) return Status::failed;
+    return Status::data;
+  }
+
+  // TLS 1.3 post-handshake messages (session tickets) go back through the handshake call.
+  bool continue_handshake() {
+    SecBuffer in[2] = {{static_cast<unsigned long>(received_.size()), SECBUFFER_TOKEN,
+                        received_.empty() ? nullptr : received_.data()},
+                       {0, SECBUFFER_EMPTY, nullptr}};
+    SecBufferDesc in_desc{SECBUFFER_VERSION, 2, in};
+    SecBuffer out{0, SECBUFFER_TOKEN, nullptr};
+    SecBufferDesc out_desc{SECBUFFER_VERSION, 1, &out};
+    DWORD attributes = 0;
+    const SECURITY_STATUS status = InitializeSecurityContextW(
+        &credentials_->handle, &context_->handle, target_.data(), kContextRequest, 0, 0,
+        &in_desc, 0, nullptr, &out_desc, &attributes, nullptr);
+    if (!send_token(socket_.handle(), out, timeout_ms_)) return false;
+    received_ = in[1].BufferType == SECBUFFER_EXTRA
+                    ? received_.substr(received_.size() - in[1].cbBuffer)
+                    : std::string();
+    return status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED;
+  }
+
+  Socket socket_;
+  std::unique_ptr<Credentials> credentials_;
+  std::unique_ptr<Context> context_;
+  std::wstring target_;
+  std::string received_;  // encrypted bytes not yet decrypted
+  std::string plain_;     // decrypted bytes not yet handed out
+  SecPkgContext_StreamSizes sizes_{};
+  bool closed_ = false;
+  int timeout_ms_;
+};
+
+Connection tls_failure(std::string description) {
+  return Connection{nullptr, "TLS: " + std::move(description)};
+}
+
+struct Handshake {
+  std::string error;    // "" when done
+  std::string pending;  // application bytes that arrived with the last handshake message
+};
+
+// The handshake messages exchanged until the context is complete, within the deadline.
+Handshake exchange(SOCKET socket, Credentials& credentials, Context& context,
+                   std::wstring& target, int timeout_ms) {
+  Deadline deadline(timeout_ms);
+  std::string received;
+  bool first = true;
+  for (;;) {
+    SecBuffer in[2] = {{static_cast<unsigned long>(received.size()), SECBUFFER_TOKEN,
+                        received.empty() ? nullptr : received.data()},
+                       {0, SECBUFFER_EMPTY, nullptr}};
+    SecBufferDesc in_desc{SECBUFFER_VERSION, 2, in};
+    SecBuffer out{0, SECBUFFER_TOKEN, nullptr};
+    SecBufferDesc out_desc{SECBUFFER_VERSION, 1, &out};
+    DWORD attributes = 0;
+    const SECURITY_STATUS status = InitializeSecurityContextW(
+        &credentials.handle, first ? nullptr : &context.handle, target.data(), kContextRequest, 0,
+        0, first ? nullptr : &in_desc, 0, first ? &context.handle : nullptr, &out_desc,
+        &attributes, nullptr);
+    if (first) context.valid = status == SEC_I_CONTINUE_NEEDED || status == SEC_E_OK;
+    first = false;
+    if (!send_token(socket, out, timeout_ms)) return {"handshake failed (send)", ""};
+    if (status != SEC_E_INCOMPLETE_MESSAGE) {
+      received = in[1].BufferType == SECBUFFER_EXTRA
+                     ? received.substr(received.size() - in[1].cbBuffer)
+                     : std::string();
+    }
+    if (status == SEC_E_OK) return {"", received};
+    if (status == SEC_I_CONTINUE_NEEDED || status == SEC_I_INCOMPLETE_CREDENTIALS) {
+      if (!received.empty() && status != SEC_I_INCOMPLETE_CREDENTIALS) continue;
+    } else if (status != SEC_E_INCOMPLETE_MESSAGE) {
+      return {"handshake failed (" + std::to_string(static_cast<unsigned long>(status)) + ")", ""};
+    }
+    switch (receive_more(socket, received, deadline)) {
+      case Stream::Status::data:
+        break;
+      case Stream::Status::timeout:
+        return {"handshake Timeout", ""};
+      default:
+        return {"connection closed during handshake", ""};
+    }
+  }
+}
+
+}  // namespace
+
+Connection tls_handshake(Socket socket, const std::string& host, const std::string& ca_file,
+                         int timeout_ms) {
+  TrustAnchors anchors;
+  if (!ca_file.empty() && !anchors.load_pem(read_whole_file(ca_file))) {
+    return tls_failure("cannot read the CA file");
+  }
+  auto credentials = std::make_unique<Credentials>();
+  if (!acquire(*credentials)) return tls_failure("cannot create the context");
+  auto context = std::make_unique<Context>();
+  std::wstring target = widened(host);
+  Handshake handshake = exchange(socket.handle(), *credentials, *context, target, timeout_ms);
+  if (!handshake.error.empty()) return tls_failure(handshake.error);
+
+  SecPkgContext_ConnectionInfo info{};
+  if (QueryContextAttributesW(&context->handle, SECPKG_ATTR_CONNECTION_INFO, &info) != SEC_E_OK ||
+      (info.dwProtocol & kOldProtocols) != 0) {
+    return tls_failure("handshake failed (protocol version below TLS 1.2)");
+  }
+  PCCERT_CONTEXT certificate = nullptr;
+  if (QueryContextAttributesW(&context->handle, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) !=
+          SEC_E_OK ||
+      certificate == nullptr) {
+    return tls_failure("certificate verify failed (no certificate)");
+  }
+  const std::string problem =
+      check_server_certificate(certificate, host, ca_file.empty() ? nullptr : &anchors);
+  CertFreeCertificateContext(certificate);
+  if (!problem.empty()) return tls_failure("certificate verify failed (" + problem + ")");
+  auto stream = std::make_unique<TlsStream>(std::move(socket), std::move(credentials),
+                                            std::move(context), std::move(target),
+                                            std::move(handshake.pending), timeout_ms);
+  return Connection{std::move(stream), ""};
+}
+
+}  // namespace zorpcot::win
