@@ -2,19 +2,30 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build test demo bench fuzz clean
+# The native Windows build: MinGW-w64 cross compiler; Wine and Xvfb run its tests.
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool
+
+.PHONY: deps configure build windows test demo bench fuzz clean
 
 deps:
 	scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja -DZORPCOT_WINDOWS_BUILD=$(CURDIR)/$(BUILD)-windows
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+windows:
+	scripts/install-deps.sh $(WINDOWS_PACKAGES)
+	cmake -S . -B $(BUILD)-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	cmake --build $(BUILD)-windows -j $(JOBS)
+
+# The Linux suite, then the Windows unit tests and the end-to-end suite against zorpcot.exe
+# under Wine (the tests labelled "wine").
+test: build windows
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
+	scripts/wine-tests.sh $(BUILD) $(BUILD)-windows $(JOBS)
 
 demo: build
 	scripts/demo.sh $(BUILD)
@@ -31,4 +42,4 @@ fuzz:
 	JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench build-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-windows build-fuzz

@@ -6,7 +6,6 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config   # toolchain
   libssl-dev openssl                             # TLS client; test certificates
-  libinih-dev                                    # installation settings file
   googletest libgtest-dev libgmock-dev           # unit and end-to-end tests
   poppler-utils                                  # reading the receipt PDF in tests and the demo
   libjpeg-dev                                    # tools/form-picture: the demo's background picture

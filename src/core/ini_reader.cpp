@@ -53,7 +53,7 @@ class Reader {
     const bool indented = start.size() < trimmed_right(line).size();
     if (start.empty() || start.front() == ';' || start.front() == '#') return;
     if (!previous_name_.empty() && indented) {
-      result_.entries.push_back({section_, previous_name_, std::string(before_comment(start))});
+      result_.entries.push_back({section_, previous_name_, std::string(start)});
     } else if (start.front() == '[') {
       read_section(start.substr(1));
     } else {

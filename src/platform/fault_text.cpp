@@ -1,7 +1,12 @@
 #include "platform/fault_text.h"
 
+#include "platform/fault_sink.h"
+
 namespace zorpcot {
 namespace {
+
+char g_notice_file[4096];
+bool g_has_notice_file = false;
 
 void put_chain(FaultText& out, const FaultFacts& fault, bool html) {
   for (int i = 0; i < fault.depth; ++i) {
@@ -15,6 +20,18 @@ void put_chain(FaultText& out, const FaultFacts& fault, bool html) {
 }
 
 }  // namespace
+
+void set_fault_notice_file(const char* notice_file) {
+  g_has_notice_file = false;
+  if (notice_file == nullptr) return;
+  std::size_t i = 0;
+  for (; notice_file[i] != '\0' && i + 1 < sizeof g_notice_file; ++i)
+    g_notice_file[i] = notice_file[i];
+  g_notice_file[i] = '\0';
+  g_has_notice_file = true;
+}
+
+const char* fault_notice_file() { return g_has_notice_file ? g_notice_file : nullptr; }
 
 void FaultText::put_number(long value, int width) {
   char digits[24];

@@ -54,6 +54,9 @@ void compose_fault_notice(FaultText& out, const FaultFacts& fault);
 // The stop notice as one line of the notice log (JSON with kind, title and text).
 void compose_notice_json(FaultText& out, const char* title, const char* text);
 
+// The notice-log file that raw stop notices go to (set_fault_notice_file), or null for none.
+const char* fault_notice_file();
+
 // The stop notice as a block for standard error.
 void compose_console_notice(FaultText& out, const char* title, const char* text);
 

@@ -2,6 +2,19 @@
 
 namespace zorpcot {
 
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
 std::string read_whole_file(const std::string& path) {
   File file = File::open_read(path);
   std::string bytes;

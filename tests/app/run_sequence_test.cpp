@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "core/run_settings.h"
+#include "platform/files.h"
 #include "support/fakes.h"
 #include "support/installation_file.h"
+#include "support/locked_file.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {
@@ -25,8 +25,8 @@ constexpr NoticeKind kWarning = NoticeKind::warning;
 // A run with its own input and output folders and settings file.
 struct RunFixture {
   TempDir dir;
-  std::string in = dir.mkdir("in") + "/";
-  std::string out = dir.mkdir("out") + "/";
+  std::string in = dir.mkdir("in") + kDirectorySeparator;
+  std::string out = dir.mkdir("out") + kDirectorySeparator;
   std::map<std::string, std::string> variables{{"ZORPCOT_CONFIG", test::write_installation(dir)}};
 
   RunResult run(const std::optional<std::string>& argument) {
@@ -121,10 +121,11 @@ TEST(RunSequence, UndeletableOutputFileEndsTheRunAndLeavesTheLaterFiles) {
     const std::string output = fixture.dir.write("out/zorpcot.csv", "previous\r\n");
     fixture.dir.write("out/zorpcoterro.txt", "previous error\r\n");
     fixture.dir.write("out/cotrespuesta.xml", "<previous/>\r\n");
-    ASSERT_EQ(std::system(("chattr +i '" + output + "'").c_str()), 0);
+    test::LockedFile lock(output);
+    ASSERT_TRUE(lock.locked());
 
     const Kind kind = fixture.run(fixture.argument(silent)).kind;
-    std::system(("chattr -i '" + output + "'").c_str());
+    lock.unlock();
 
     EXPECT_EQ(kind, Kind::ended_early);
     const std::vector<ShownNotice> shown{

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/environment.h"
+#include "platform/system_paths.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {
@@ -78,7 +79,7 @@ TEST(Installation, PathChoice) {
             "/x.conf");
   EXPECT_EQ(installation_path(MapEnvironment(Variables{}), bin), beside);
   EXPECT_EQ(installation_path(MapEnvironment(Variables{}), dir.file("nowhere/")),
-            "/etc/zorpcot/zorpcot.conf");
+            system_settings_file(MapEnvironment(Variables{})));
 }
 
 }  // namespace

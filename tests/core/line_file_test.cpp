@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/locked_file.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {
@@ -31,9 +32,10 @@ TEST(AppendLine, LinesThatCannotBeWrittenAreLostSilently) {
   append_line(folder, "lost");
 
   const std::string locked = dir.write("locked.txt", "kept\r\n");
-  ASSERT_EQ(std::system(("chattr +i '" + locked + "'").c_str()), 0);
+  test::LockedFile lock(locked);
+  ASSERT_TRUE(lock.locked());
   append_line(locked, "lost");
-  std::system(("chattr -i '" + locked + "'").c_str());
+  lock.unlock();
   EXPECT_EQ(slurp(locked), "kept\r\n");
 }
 

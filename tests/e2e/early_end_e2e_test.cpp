@@ -62,20 +62,27 @@ TEST(EarlyEnds, RelativeDirectoriesAreTakenFromTheWorkingDirectory) {
   Binary binary;
   binary.dir.write("in/zorpcotcabe.csv", "x\r\n");
   const auto result = binary.run({"0,B,,,N,in,out"});
+  const std::string in = std::string("in") + binary.system.separator();
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(test::read_notice_log(binary.notices),
             (std::vector<LoggedNotice>{{"warning", "ZORPCOT 4.0",
-                                        "FALTA ARCHIVO ARTICULOS\r\nin/zorpcotarti.csv O\r\n"
-                                        "in/zpcotart.csv"}}));
+                                        "FALTA ARCHIVO ARTICULOS\r\n" + in +
+                                            "zorpcotarti.csv O\r\n" + in + "zpcotart.csv"}}));
   EXPECT_EQ(slurp(binary.out + "zorpcoterro.txt"), "FALTA ARCHIVO ARTICULOS\r\n");
 }
 
 TEST(EarlyEnds, ConsoleNoticesWhenNoKindIsChosen) {
   Binary binary;
-  binary.environment.erase("ZORPCOT_NOTICES");
+  // On Windows no choice means message boxes: there the console is chosen by name.
+  if (binary.system.windows()) {
+    binary.environment["ZORPCOT_NOTICES"] = "console";
+  } else {
+    binary.environment.erase("ZORPCOT_NOTICES");
+  }
   const auto result = binary.run({"/?"});
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.err, "[warning] ZORPCOT 4.0\nFALTA INDICAR JURISDICCION...\n\n");
+  const std::string eol = binary.system.windows() ? "\r\n" : "\n";  // the console's line end
+  EXPECT_EQ(result.err, "[warning] ZORPCOT 4.0" + eol + "FALTA INDICAR JURISDICCION..." + eol + eol);
 }
 
 }  // namespace

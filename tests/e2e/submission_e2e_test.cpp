@@ -109,6 +109,40 @@ TEST(SubmissionE2E, ProductionModePostsOverVerifiedHttpsToTheStandIn) {
   run.expect_password_nowhere(result, sandbox.log());
 }
 
+// The server's certificate is checked by the program itself on every platform: an unknown
+// issuer or another host's name ends the exchange before anything is sent.
+TEST(SubmissionE2E, UnverifiedServersAreRefusedBeforeAnythingIsSent) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // the server certificate's DNS names
+    bool trusted_issuer;             // its issuer is the settings' ca_file
+  };
+  const Case cases[] = {{"unknown issuer", {"localhost"}, false},
+                        {"other host", {"cot.example.invalid"}, true}};
+  for (const Case& c : cases) {
+    Binary run;
+    test::TestCa ca(run.dir.mkdir("ca"), "agency");
+    test::TestCa stranger(run.dir.mkdir("stranger"), "stranger");
+    test::TestCertificate certificate =
+        (c.trusted_issuer ? ca : stranger).issue("server", c.names, {});
+    test::CotSandbox sandbox(run.dir.mkdir("sandbox"),
+                             {"--cert", certificate.cert_file, "--key", certificate.key_file},
+                             kPassword);
+    test::InstallationValues installation;
+    installation.production_host = "localhost:" + std::to_string(sandbox.port());
+    installation.ca_file = ca.ca_file();
+
+    const test::ProcessResult result = run.zorpcot(1, installation);
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    const std::string errors = slurp(run.out + "zorpcoterro.txt");
+    EXPECT_EQ(errors.rfind("ERROR DE CONEXION: TLS: certificate verify failed", 0), 0u)
+        << c.what << ": " << errors;
+    EXPECT_EQ(sandbox.log().find("POST"), std::string::npos) << c.what;
+    EXPECT_FALSE(test::exists(run.out + "cotrespuesta.xml")) << c.what;
+  }
+}
+
 TEST(SubmissionE2E, RefusedConnectionFailsTheRunWithoutAnAnswerFile) {
   Binary run;
   test::RefusingPort refusing;

@@ -72,7 +72,7 @@ struct WholeRun : test::BinaryRun {
   // The temporary request files left in the temporary folder.
   std::vector<std::string> temporary_files() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(tmp)) {
+    for (const auto& entry : std::filesystem::directory_iterator(system.local_path(tmp))) {
       names.push_back(entry.path().filename().string());
     }
     return names;
@@ -185,10 +185,13 @@ TEST(WholeRun, EachOutcomeOfABatch) {
 
 TEST(WholeRun, TemporaryFileThatCannotBeDeletedIsReportedAfterSuccess) {
   WholeRun run;
+  // The system's code for a file that may not be deleted: EPERM, or ERROR_ACCESS_DENIED.
+  const std::string kAccessDenied = run.system.windows() ? "5" : "1";
   // An append-only folder takes new files but lets none be deleted.
-  ASSERT_EQ(std::system(("chattr +a '" + run.tmp + "'").c_str()), 0);
+  const std::string tmp = run.system.local_path(run.tmp);
+  ASSERT_EQ(std::system(("chattr +a '" + tmp + "'").c_str()), 0);
   run.run({}, kPassword);
-  std::system(("chattr -a '" + run.tmp + "'").c_str());
+  std::system(("chattr -a '" + tmp + "'").c_str());
 
   EXPECT_EQ(run.result.exit_status, 0) << run.result.err;
   ASSERT_EQ(run.temporary_files().size(), 1u);
@@ -196,7 +199,7 @@ TEST(WholeRun, TemporaryFileThatCannotBeDeletedIsReportedAfterSuccess) {
             (std::vector<LoggedNotice>{{"information", "ZORPCOT 4.0", expand(kNuevo, run)},
                                        {"warning", "",
                                         expand("ERROR BORRADO ARCHIVO TEMPORAL\r\n{TMP}\r\n"
-                                               "ERROR:     1",
+                                               "ERROR:     " + kAccessDenied,
                                                run)}}));
   EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "<missing>");
 }
@@ -205,12 +208,13 @@ TEST(WholeRun, SilentRunWithReceiptWritesThePdfAndShowsNothing) {
   WholeRun run;
   std::filesystem::copy_file(ZORPCOT_SOURCE_DIR "/examples/COTARBA.JPG",
                              run.dir.file("COTARBA.JPG"));
-  run.run({"--reprocess", "093R"}, kPassword, "S", "S,N,N,S,out/cot");
+  run.run({"--reprocess", "093R"}, kPassword, "S",
+          std::string("S,N,N,S,out") + run.system.separator() + "cot");
 
   EXPECT_EQ(run.result.exit_status, 0) << run.result.err;
   EXPECT_EQ(test::read_notice_log(run.notices), std::vector<LoggedNotice>{});
   EXPECT_TRUE(run.temporary_files().empty());
-  const std::string pdf = run.out + "cot.pdf";
+  const std::string pdf = run.system.local_path(run.out + "cot.pdf");
   ASSERT_TRUE(test::exists(pdf));
   const auto text = test::run_process("/usr/bin/pdftotext", {"-layout", pdf, "-"}, run.dir.path(),
                                       {{"PATH", "/usr/bin:/bin"}});

@@ -11,6 +11,7 @@
 
 #include "app/run_sequence.h"
 #include "input/field_listing.h"
+#include "platform/files.h"
 #include "support/fakes.h"
 #include "support/installation_file.h"
 #include "support/stage_run.h"
@@ -76,7 +77,7 @@ class InputStage : public ::testing::Test, public test::StageRun {
  protected:
   InputStage() {
     settings.silent = false;
-    settings.input_dir = dir.path() + "/";
+    settings.input_dir = dir.path() + kDirectorySeparator;
     settings.header_file = settings.input_dir + "zorpcotcabe.csv";
     settings.header_file_short = settings.input_dir + "zpcotcab.csv";
     settings.items_file = settings.input_dir + "zorpcotarti.csv";
@@ -380,8 +381,8 @@ TEST(InputLimitsInARun, RunEndsWithoutRequestFileOrConnection) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const std::string in = dir.mkdir("in") + "/";
-    const std::string out = dir.mkdir("out") + "/";
+    const std::string in = dir.mkdir("in") + kDirectorySeparator;
+    const std::string out = dir.mkdir("out") + kDirectorySeparator;
     const std::string temp = dir.mkdir("temp");
     dir.write("in/zorpcotcabe.csv", c.header_file);
     dir.write("in/zorpcotarti.csv", c.items_file);

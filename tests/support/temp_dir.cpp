@@ -1,14 +1,16 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 
 #include "platform/files.h"
+#include "support/system_under_test.h"
 
 namespace zorpcot::test {
 namespace fs = std::filesystem;
@@ -16,7 +18,8 @@ namespace fs = std::filesystem;
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   const fs::path root =
-      fs::path(base != nullptr && *base != '\0' ? base : "/tmp") / "zorpcot-tests";
+      (base != nullptr && *base != '\0' ? fs::path(base) : fs::temp_directory_path()) /
+      "zorpcot-tests";
   fs::create_directories(root);
   std::string name = "test";
   if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
@@ -25,9 +28,16 @@ TempDir::TempDir() {
       if (c == '/') c = '_';
     }
   }
-  std::string pattern = (root / (name + ".XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed: " + pattern);
-  path_ = pattern;
+  // A fresh folder with a random suffix, as mkdtemp makes one, on every platform.
+  static std::mt19937_64 draw(std::random_device{}());
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) suffix += kLetters[draw() % (sizeof kLetters - 1)];
+    const fs::path candidate = root / (name + "." + suffix);
+    if (fs::create_directory(candidate)) path_ = candidate.string();
+  }
+  if (path_.empty()) throw std::runtime_error("cannot create a test folder in " + root.string());
 }
 
 TempDir::~TempDir() {
@@ -40,7 +50,9 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ignored);
 }
 
-std::string TempDir::file(const std::string& name) const { return path_ + "/" + name; }
+std::string TempDir::file(const std::string& name) const {
+  return path_ + kDirectorySeparator + name;
+}
 
 std::string TempDir::write(const std::string& name, const std::string& bytes) const {
   const fs::path full = file(name);
@@ -55,7 +67,8 @@ std::string TempDir::mkdir(const std::string& name) const {
   return file(name);
 }
 
-std::string slurp(const std::string& path) {
+std::string slurp(const std::string& program_path) {
+  const std::string path = SystemUnderTest::chosen().local_path(program_path);
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return "<missing>";
   std::ifstream in(path, std::ios::binary);
@@ -64,6 +77,8 @@ std::string slurp(const std::string& path) {
   return bytes.str();
 }
 
-bool exists(const std::string& path) { return is_regular_file(path); }
+bool exists(const std::string& path) {
+  return is_regular_file(SystemUnderTest::chosen().local_path(path));
+}
 
 }  // namespace zorpcot::test

@@ -4,7 +4,8 @@
 
 namespace zorpcot::test {
 
-// A private folder for one test, under $TMPDIR/zorpcot-tests/<suite>.<test>.XXXXXX.
+// A private folder for one test, under <TMPDIR or the system's temporary folder>/zorpcot-tests/
+// <suite>.<test>.XXXXXX.
 // Removed when the test passed; kept (and its path printed) when it failed.
 class TempDir {
  public:
@@ -15,21 +16,22 @@ class TempDir {
 
   // The folder, without a trailing separator.
   const std::string& path() const { return path_; }
-  // path() + "/" + name.
+  // path(), the separator and name.
   std::string file(const std::string& name) const;
-  // Writes the bytes to path() + "/" + name (creating folders), returns the full path.
+  // Writes the bytes to file(name) (creating folders), returns the full path.
   std::string write(const std::string& name, const std::string& bytes) const;
-  // Creates the folder path() + "/" + name (and parents), returns the full path.
+  // Creates the folder file(name) (and parents), returns the full path.
   std::string mkdir(const std::string& name) const;
 
  private:
   std::string path_;
 };
 
-// The whole file, or "<missing>" when it cannot be read.
+// The whole file, or "<missing>" when it cannot be read. The path may be one the program
+// under test named (see SystemUnderTest).
 std::string slurp(const std::string& path);
 
-// True when a regular file exists there, as the system itself tests it.
+// True when a regular file exists there, as the system itself tests it; the path as for slurp.
 bool exists(const std::string& path);
 
 }  // namespace zorpcot::test

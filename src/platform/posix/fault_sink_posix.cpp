@@ -14,8 +14,6 @@
 namespace zorpcot {
 namespace {
 
-char g_notice_file[4096];
-bool g_has_notice_file = false;
 FatalSignalCallback g_callback = nullptr;
 char g_alternate_stack[1 << 16];
 FaultText g_buffer;
@@ -98,16 +96,6 @@ void on_signal(int number) {
 
 }  // namespace
 
-void set_fault_notice_file(const char* notice_file) {
-  g_has_notice_file = false;
-  if (notice_file == nullptr) return;
-  std::size_t i = 0;
-  for (; notice_file[i] != '\0' && i + 1 < sizeof g_notice_file; ++i)
-    g_notice_file[i] = notice_file[i];
-  g_notice_file[i] = '\0';
-  g_has_notice_file = true;
-}
-
 void prepare_fault_sink(const char* notice_file) {
   set_fault_notice_file(notice_file);
   stack_t stack{};
@@ -154,9 +142,9 @@ void fault_notice_raw(const char* title, const char* kind, const char* name,
   compose_fault_notice(text, FaultFacts{kind, name, description, chain, depth});
   FaultText& out = g_buffer;
   out.size = 0;
-  if (g_has_notice_file) {
+  if (const char* notice_file = fault_notice_file()) {
     compose_notice_json(out, title, text.c_str());
-    const int fd = ::open(g_notice_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = ::open(notice_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
     write_all(fd, out.data, out.size);
     ::close(fd);

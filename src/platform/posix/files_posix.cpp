@@ -20,19 +20,6 @@ bool is_regular_file(const std::string& path) {
 
 int delete_file(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
-File::~File() { close(); }
-
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 File File::open_existing(const std::string& path) {
   return File(::open(path.c_str(), O_RDWR | O_CLOEXEC));
 }

@@ -6,13 +6,6 @@
 
 namespace zorpcot::posix {
 
-int Deadline::remaining_ms() const {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      end_ - std::chrono::steady_clock::now());
-  // Round up so that a wait never ends a fraction of a millisecond early.
-  return left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
-}
-
 WaitResult wait_for(int fd, short events, const Deadline& deadline) {
   for (;;) {
     pollfd entry{fd, events, 0};

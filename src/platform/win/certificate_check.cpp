@@ -11,14 +11,6 @@ namespace {
 constexpr DWORD kWindows7EngineConfigSize =
     offsetof(CERT_CHAIN_ENGINE_CONFIG, hExclusiveTrustedPeople) + sizeof(HCERTSTORE);
 
-std::wstring widened(const std::string& text) {
-  std::wstring wide(text.size(), L'\0');
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                         wide.data(), static_cast<int>(wide.size()));
-  wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  return wide;
-}
-
 std::string chain_error_text(DWORD status) {
   if (status & CERT_TRUST_IS_NOT_TIME_VALID) return "certificate has expired or is not yet valid";
   if (status & CERT_TRUST_IS_REVOKED) return "certificate revoked";
@@ -129,9 +121,8 @@ bool TrustAnchors::load_pem(const std::string& pem) {
   return count > 0;
 }
 
-std::string check_server_certificate(PCCERT_CONTEXT certificate, const std::string& host,
+std::string check_server_certificate(PCCERT_CONTEXT certificate, const std::wstring& server_name,
                                      const TrustAnchors* anchors) {
-  const std::wstring server_name = widened(host);
   const std::string system = check_with(nullptr, certificate, server_name);
   if (system.empty() || anchors == nullptr) return system;
   CERT_CHAIN_ENGINE_CONFIG config{};

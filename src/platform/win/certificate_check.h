@@ -23,11 +23,11 @@ class TrustAnchors {
   HCERTSTORE store_ = nullptr;
 };
 
-// Validates the server's certificate for the host name: a chain to a root of the system's
+// Validates the server's certificate for the server (host) name: a chain to a root of the system's
 // trust store, or (when anchors are given and hold certificates) to one of the anchors as
 // the only root; no error status on the chain; the SSL policy for the server name. "" when
 // valid, else a short description of the failure.
-std::string check_server_certificate(PCCERT_CONTEXT certificate, const std::string& host,
+std::string check_server_certificate(PCCERT_CONTEXT certificate, const std::wstring& server_name,
                                      const TrustAnchors* anchors);
 
 }  // namespace zorpcot::win

@@ -11,8 +11,6 @@
 namespace zorpcot {
 namespace {
 
-char g_notice_file[4096];
-bool g_has_notice_file = false;
 FatalSignalCallback g_callback = nullptr;
 FaultText g_buffer;
 
@@ -99,16 +97,6 @@ void widen(const char* text, wchar_t* out, std::size_t capacity) {
 
 }  // namespace
 
-void set_fault_notice_file(const char* notice_file) {
-  g_has_notice_file = false;
-  if (notice_file == nullptr) return;
-  std::size_t i = 0;
-  for (; notice_file[i] != '\0' && i + 1 < sizeof g_notice_file; ++i)
-    g_notice_file[i] = notice_file[i];
-  g_notice_file[i] = '\0';
-  g_has_notice_file = true;
-}
-
 void prepare_fault_sink(const char* notice_file) {
   set_fault_notice_file(notice_file);
   // Room on the stack to report a stack overflow.
@@ -151,11 +139,11 @@ void fault_notice_raw(const char* title, const char* kind, const char* name,
   static FaultText text;
   text.size = 0;
   compose_fault_notice(text, FaultFacts{kind, name, description, chain, depth});
-  if (g_has_notice_file) {
+  if (const char* notice_file = fault_notice_file()) {
     FaultText& out = g_buffer;
     out.size = 0;
     compose_notice_json(out, title, text.c_str());
-    const HANDLE file = CreateFileA(g_notice_file, FILE_APPEND_DATA,
+    const HANDLE file = CreateFileA(notice_file, FILE_APPEND_DATA,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;

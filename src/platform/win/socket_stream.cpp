@@ -26,13 +26,6 @@ Socket& Socket::operator=(Socket&& other) noexcept {
 
 SOCKET Socket::release() { return std::exchange(handle_, INVALID_SOCKET); }
 
-int Deadline::remaining_ms() const {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      end_ - std::chrono::steady_clock::now());
-  // Round up so that a wait never ends a fraction of a millisecond early.
-  return left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
-}
-
 WaitResult wait_for(SOCKET socket, Direction direction, const Deadline& deadline) {
   for (;;) {
     fd_set ready;

@@ -2,8 +2,9 @@
 
 #include <winsock2.h>
 
-#include <chrono>
 #include <string>
+
+#include "platform/deadline.h"
 
 #include "platform/network.h"
 
@@ -25,18 +26,6 @@ class Socket {
 
  private:
   SOCKET handle_ = INVALID_SOCKET;
-};
-
-// A point in time after which a wait has run out.
-class Deadline {
- public:
-  explicit Deadline(int timeout_ms)
-      : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms)) {}
-  // Milliseconds left, 0 once passed.
-  int remaining_ms() const;
-
- private:
-  std::chrono::steady_clock::time_point end_;
 };
 
 enum class WaitResult { ready, timeout, failed };

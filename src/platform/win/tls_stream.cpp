@@ -128,6 +128,38 @@ bool send_token(SOCKET socket, SecBuffer& token, int timeout_ms) {
   return sent;
 }
 
+struct HandshakeCall {
+  SECURITY_STATUS status;
+  bool sent;  // the token the call produced (if any) went out
+};
+
+// One call of the handshake function over the bytes received so far (the first call starts
+// the context and takes none): sends the token it produces and keeps in received only what
+// the call left unread.
+HandshakeCall handshake_call(Credentials& credentials, Context& context, std::wstring& target,
+                             std::string& received, SOCKET socket, int timeout_ms) {
+  const bool first = !context.valid;
+  SecBuffer in[2] = {{static_cast<unsigned long>(received.size()), SECBUFFER_TOKEN,
+                      received.empty() ? nullptr : received.data()},
+                     {0, SECBUFFER_EMPTY, nullptr}};
+  SecBufferDesc in_desc{SECBUFFER_VERSION, 2, in};
+  SecBuffer out{0, SECBUFFER_TOKEN, nullptr};
+  SecBufferDesc out_desc{SECBUFFER_VERSION, 1, &out};
+  DWORD attributes = 0;
+  const SECURITY_STATUS status = InitializeSecurityContextW(
+      &credentials.handle, first ? nullptr : &context.handle, target.data(), kContextRequest, 0,
+      0, first ? nullptr : &in_desc, 0, first ? &context.handle : nullptr, &out_desc, &attributes,
+      nullptr);
+  if (first) context.valid = status == SEC_I_CONTINUE_NEEDED || status == SEC_E_OK;
+  const bool sent = send_token(socket, out, timeout_ms);
+  if (status != SEC_E_INCOMPLETE_MESSAGE) {
+    received = in[1].BufferType == SECBUFFER_EXTRA
+                   ? received.substr(received.size() - in[1].cbBuffer)
+                   : std::string();
+  }
+  return {status, sent};
+}
+
 class TlsStream final : public Stream {
  public:
   TlsStream(Socket socket, std::unique_ptr<Credentials> credentials,
@@ -228,21 +260,9 @@ class TlsStream final : public Stream {
 
   // TLS 1.3 post-handshake messages (session tickets) go back through the handshake call.
   bool continue_handshake() {
-    SecBuffer in[2] = {{static_cast<unsigned long>(received_.size()), SECBUFFER_TOKEN,
-                        received_.empty() ? nullptr : received_.data()},
-                       {0, SECBUFFER_EMPTY, nullptr}};
-    SecBufferDesc in_desc{SECBUFFER_VERSION, 2, in};
-    SecBuffer out{0, SECBUFFER_TOKEN, nullptr};
-    SecBufferDesc out_desc{SECBUFFER_VERSION, 1, &out};
-    DWORD attributes = 0;
-    const SECURITY_STATUS status = InitializeSecurityContextW(
-        &credentials_->handle, &context_->handle, target_.data(), kContextRequest, 0, 0,
-        &in_desc, 0, nullptr, &out_desc, &attributes, nullptr);
-    if (!send_token(socket_.handle(), out, timeout_ms_)) return false;
-    received_ = in[1].BufferType == SECBUFFER_EXTRA
-                    ? received_.substr(received_.size() - in[1].cbBuffer)
-                    : std::string();
-    return status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED;
+    const HandshakeCall call = handshake_call(*credentials_, *context_, target_, received_,
+                                              socket_.handle(), timeout_ms_);
+    return call.sent && (call.status == SEC_E_OK || call.status == SEC_I_CONTINUE_NEEDED);
   }
 
   Socket socket_;
@@ -270,32 +290,16 @@ Handshake exchange(SOCKET socket, Credentials& credentials, Context& context,
                    std::wstring& target, int timeout_ms) {
   Deadline deadline(timeout_ms);
   std::string received;
-  bool first = true;
   for (;;) {
-    SecBuffer in[2] = {{static_cast<unsigned long>(received.size()), SECBUFFER_TOKEN,
-                        received.empty() ? nullptr : received.data()},
-                       {0, SECBUFFER_EMPTY, nullptr}};
-    SecBufferDesc in_desc{SECBUFFER_VERSION, 2, in};
-    SecBuffer out{0, SECBUFFER_TOKEN, nullptr};
-    SecBufferDesc out_desc{SECBUFFER_VERSION, 1, &out};
-    DWORD attributes = 0;
-    const SECURITY_STATUS status = InitializeSecurityContextW(
-        &credentials.handle, first ? nullptr : &context.handle, target.data(), kContextRequest, 0,
-        0, first ? nullptr : &in_desc, 0, first ? &context.handle : nullptr, &out_desc,
-        &attributes, nullptr);
-    if (first) context.valid = status == SEC_I_CONTINUE_NEEDED || status == SEC_E_OK;
-    first = false;
-    if (!send_token(socket, out, timeout_ms)) return {"handshake failed (send)", ""};
-    if (status != SEC_E_INCOMPLETE_MESSAGE) {
-      received = in[1].BufferType == SECBUFFER_EXTRA
-                     ? received.substr(received.size() - in[1].cbBuffer)
-                     : std::string();
-    }
-    if (status == SEC_E_OK) return {"", received};
-    if (status == SEC_I_CONTINUE_NEEDED || status == SEC_I_INCOMPLETE_CREDENTIALS) {
-      if (!received.empty() && status != SEC_I_INCOMPLETE_CREDENTIALS) continue;
-    } else if (status != SEC_E_INCOMPLETE_MESSAGE) {
-      return {"handshake failed (" + std::to_string(static_cast<unsigned long>(status)) + ")", ""};
+    const HandshakeCall call =
+        handshake_call(credentials, context, target, received, socket, timeout_ms);
+    if (!call.sent) return {"handshake failed (send)", ""};
+    if (call.status == SEC_E_OK) return {"", received};
+    if (call.status == SEC_I_CONTINUE_NEEDED && !received.empty()) continue;
+    if (call.status != SEC_I_CONTINUE_NEEDED && call.status != SEC_I_INCOMPLETE_CREDENTIALS &&
+        call.status != SEC_E_INCOMPLETE_MESSAGE) {
+      return {"handshake failed (" + std::to_string(static_cast<unsigned long>(call.status)) + ")",
+              ""};
     }
     switch (receive_more(socket, received, deadline)) {
       case Stream::Status::data:
@@ -335,7 +339,7 @@ Connection tls_handshake(Socket socket, const std::string& host, const std::stri
     return tls_failure("certificate verify failed (no certificate)");
   }
   const std::string problem =
-      check_server_certificate(certificate, host, ca_file.empty() ? nullptr : &anchors);
+      check_server_certificate(certificate, target, ca_file.empty() ? nullptr : &anchors);
   CertFreeCertificateContext(certificate);
   if (!problem.empty()) return tls_failure("certificate verify failed (" + problem + ")");
   auto stream = std::make_unique<TlsStream>(std::move(socket), std::move(credentials),
