@@ -4,7 +4,9 @@ namespace zorpcot {
 namespace {
 
 // The blanks of the C locale.
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string_view trimmed_left(std::string_view text) {
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);

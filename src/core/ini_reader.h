@@ -23,8 +23,8 @@ struct IniText {
 // Reads INI text in the conventional small dialect: "[section]" headers, "name = value" or
 // "name: value" entries with blanks trimmed, whole-line comments starting with ";" or "#",
 // inline comments starting with ";" after a blank, an indented line continuing the previous
-// entry (it gives that name another entry, whole, inline comment included), a UTF-8 byte-order mark ignored, LF or CR LF line
-// ends. Lines after an error are still read.
+// entry (it gives that name another entry, whole, inline comment included), a UTF-8 byte-order mark
+// ignored, LF or CR LF line ends. Lines after an error are still read.
 IniText read_ini(std::string_view text);
 
 }  // namespace zorpcot

@@ -2,8 +2,8 @@
 
 #include <tuple>
 
-#include "platform/environment.h"
 #include "core/ini_reader.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/system_paths.h"
 

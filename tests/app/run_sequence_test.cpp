@@ -118,7 +118,8 @@ TEST(RunSequence, InputFilesThatAreDirectoriesCountAsAbsent) {
 TEST(RunSequence, UndeletableOutputFileEndsTheRunAndLeavesTheLaterFiles) {
   for (const std::string silent : {"S", "N"}) {
     RunFixture fixture;
-    const std::string output = fixture.dir.write("out/zorpcot.csv", "previous\r\n");
+    const std::string output = fixture.out + "zorpcot.csv";  // as the run names it
+    fixture.dir.write("out/zorpcot.csv", "previous\r\n");
     fixture.dir.write("out/zorpcoterro.txt", "previous error\r\n");
     fixture.dir.write("out/cotrespuesta.xml", "<previous/>\r\n");
     test::LockedFile lock(output);

@@ -51,13 +51,9 @@ TEST(IniReader, FirstErrorLineAndReadingGoesOn) {
     int line;
   };
   const Case cases[] = {
-      {"[s]\na=1\n", 0},
-      {"[s]\nno separator\n", 2},
-      {"[s\na=1\n", 1},
+      {"[s]\na=1\n", 0},    {"[s]\nno separator\n", 2}, {"[s\na=1\n", 1},
       {"[s ; ]\n", 1},  // the closing bracket is inside a comment
-      {"[s]\na ; =1\n", 2},
-      {"[s]\n  lone\n", 2},
-      {"\n\nbad\nworse\n", 3},
+      {"[s]\na ; =1\n", 2}, {"[s]\n  lone\n", 2},       {"\n\nbad\nworse\n", 3},
   };
   for (const Case& c : cases) EXPECT_EQ(read_ini(c.text).first_error_line, c.line) << c.text;
   const IniText ini = read_ini("[s]\nbad\na=1\n");

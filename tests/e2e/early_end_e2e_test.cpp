@@ -82,7 +82,8 @@ TEST(EarlyEnds, ConsoleNoticesWhenNoKindIsChosen) {
   const auto result = binary.run({"/?"});
   EXPECT_EQ(result.exit_status, 0);
   const std::string eol = binary.system.windows() ? "\r\n" : "\n";  // the console's line end
-  EXPECT_EQ(result.err, "[warning] ZORPCOT 4.0" + eol + "FALTA INDICAR JURISDICCION..." + eol + eol);
+  EXPECT_EQ(result.err,
+            "[warning] ZORPCOT 4.0" + eol + "FALTA INDICAR JURISDICCION..." + eol + eol);
 }
 
 }  // namespace

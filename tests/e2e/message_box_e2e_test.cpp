@@ -17,8 +17,9 @@ namespace {
 // The X window ids whose title is exactly the title, waiting up to ten seconds for one.
 std::string find_window(const test::BinaryRun& binary, const std::string& title) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto found = test::run_process("/usr/bin/xdotool", {"search", "--name", "^" + title + "$"},
-                                         binary.dir.path(), binary.environment);
+    const auto found =
+        test::run_process("/usr/bin/xdotool", {"search", "--name", "^" + title + "$"},
+                          binary.dir.path(), binary.environment);
     if (!found.out.empty()) return found.out.substr(0, found.out.find('\n'));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

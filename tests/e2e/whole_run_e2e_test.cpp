@@ -185,8 +185,11 @@ TEST(WholeRun, EachOutcomeOfABatch) {
 
 TEST(WholeRun, TemporaryFileThatCannotBeDeletedIsReportedAfterSuccess) {
   WholeRun run;
-  // The system's code for a file that may not be deleted: EPERM, or ERROR_ACCESS_DENIED.
-  const std::string kAccessDenied = run.system.windows() ? "5" : "1";
+  if (run.system.windows()) {
+    // Wine deletes on close and reports success whatever the Linux folder refuses; the
+    // Windows unit tests stage a refused deletion with a file held open instead.
+    GTEST_SKIP() << "a refused deletion cannot be staged from outside under Wine";
+  }
   // An append-only folder takes new files but lets none be deleted.
   const std::string tmp = run.system.local_path(run.tmp);
   ASSERT_EQ(std::system(("chattr +a '" + tmp + "'").c_str()), 0);
@@ -199,7 +202,7 @@ TEST(WholeRun, TemporaryFileThatCannotBeDeletedIsReportedAfterSuccess) {
             (std::vector<LoggedNotice>{{"information", "ZORPCOT 4.0", expand(kNuevo, run)},
                                        {"warning", "",
                                         expand("ERROR BORRADO ARCHIVO TEMPORAL\r\n{TMP}\r\n"
-                                               "ERROR:     " + kAccessDenied,
+                                               "ERROR:     1",
                                                run)}}));
   EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "<missing>");
 }

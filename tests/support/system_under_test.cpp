@@ -40,7 +40,9 @@ const SystemUnderTest& SystemUnderTest::chosen() {
   return system;
 }
 
-std::string SystemUnderTest::program() const { return windows() ? "/usr/bin/wine" : ZORPCOT_BINARY; }
+std::string SystemUnderTest::program() const {
+  return windows() ? "/usr/bin/wine" : ZORPCOT_BINARY;
+}
 
 std::vector<std::string> SystemUnderTest::leading_arguments() const {
   if (!windows()) return {};

@@ -1,9 +1,10 @@
 // Files on Windows: sharing as the line files need it, existence, deletion errors.
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {

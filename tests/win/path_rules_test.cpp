@@ -47,7 +47,7 @@ TEST(WindowsPaths, TemporaryDirectoryIsTempUpperCasedWithABackslash) {
   const Case cases[] = {
       {{{"temp", "c:\\users\\ana\\temp"}}, "C:\\USERS\\ANA\\TEMP\\"},
       {{{"TEMP", "C:\\T\\"}}, "C:\\T\\\\"},  // no test for a backslash already there
-      {{{"TMPDIR", "C:\\other"}}, "\\"},      // only "temp" counts; unset gives the drive root
+      {{{"TMPDIR", "C:\\other"}}, "\\"},     // only "temp" counts; unset gives the drive root
       {{}, "\\"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,6 @@
-#include "platform/system_paths.h"
-
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/system_paths.h"
 
 namespace zorpcot {
 

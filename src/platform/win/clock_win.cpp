@@ -7,7 +7,7 @@ namespace zorpcot {
 LocalTime SystemClock::now() const {
   SYSTEMTIME local{};
   GetLocalTime(&local);
-  return LocalTime{local.wYear, local.wMonth,  local.wDay,         local.wHour,
+  return LocalTime{local.wYear,   local.wMonth,  local.wDay,         local.wHour,
                    local.wMinute, local.wSecond, local.wMilliseconds};
 }
 

@@ -1,8 +1,8 @@
 // The desktop services on Windows: the shell's personal (documents) folder and its opener.
-#include <windows.h>
 #include <objbase.h>
-#include <shlobj.h>
 #include <shellapi.h>
+#include <shlobj.h>
+#include <windows.h>
 
 #include <string>
 

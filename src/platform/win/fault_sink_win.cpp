@@ -120,12 +120,12 @@ void fault_log_prepend(const char* kind, const char* name, const char* descripti
 
   const char* kLog = "ErrorLog.htm";
   const char* kNew = "ErrorLog.htm.new";
-  const HANDLE fresh = CreateFileA(kNew, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE fresh =
+      CreateFileA(kNew, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (fresh == INVALID_HANDLE_VALUE) return;
   // The new log replaces the old one only when it holds every earlier report.
-  const bool complete = write_all(fresh, out.data, out.size) &&
-                        copy_earlier_reports(kLog, fresh) && FlushFileBuffers(fresh);
+  const bool complete = write_all(fresh, out.data, out.size) && copy_earlier_reports(kLog, fresh) &&
+                        FlushFileBuffers(fresh);
   CloseHandle(fresh);
   if (complete) {
     MoveFileExA(kNew, kLog, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -143,9 +143,9 @@ void fault_notice_raw(const char* title, const char* kind, const char* name,
     FaultText& out = g_buffer;
     out.size = 0;
     compose_notice_json(out, title, text.c_str());
-    const HANDLE file = CreateFileA(notice_file, FILE_APPEND_DATA,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileA(notice_file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     write_all(file, out.data, out.size);
     CloseHandle(file);

@@ -9,14 +9,20 @@ namespace {
 
 class SystemNetwork final : public Network {
  public:
-  Connection open(const Endpoint& endpoint, int timeout_ms) override {
-    win::TcpConnect tcp = win::tcp_connect(endpoint.host, endpoint.port, timeout_ms);
+  Connection open(const Endpoint& endpoint, const Timeouts& timeouts) override {
+    const ExchangeClock clock(timeouts.wait_ms, timeouts.exchange_ms);
+    std::unique_ptr<win::TrustAnchors> anchors;
+    if (endpoint.tls) {
+      std::string error;
+      anchors = win::read_trust_anchors(endpoint.ca_file, error);
+      if (!error.empty()) return Connection{nullptr, error};
+    }
+    win::TcpConnect tcp = win::tcp_connect(endpoint.host, endpoint.port, clock);
     if (!tcp.error.empty()) return Connection{nullptr, tcp.error};
     if (endpoint.tls) {
-      return win::tls_handshake(std::move(tcp.socket), endpoint.host, endpoint.ca_file,
-                                timeout_ms);
+      return win::tls_handshake(std::move(tcp.socket), endpoint.host, std::move(anchors), clock);
     }
-    return Connection{std::make_unique<win::SocketStream>(std::move(tcp.socket), timeout_ms), ""};
+    return Connection{std::make_unique<win::SocketStream>(std::move(tcp.socket), clock), ""};
   }
 };
 

@@ -96,10 +96,11 @@ bool winsock_started() {
 
 }  // namespace
 
-TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms) {
+TcpConnect tcp_connect(const std::string& host, int port, const ExchangeClock& clock) {
   if (!winsock_started()) return failure("ENOTINITIALISED");
   if (port <= 0 || port > 65535) return failure("EINVAL");
-  Resolved resolved = resolve_ipv4_within(host, port, timeout_ms);
+  // The connection's own wait starts after the lookup: each single wait is bounded.
+  Resolved resolved = resolve_ipv4_within(host, port, clock.next_wait().remaining_ms());
   if (!resolved.error.empty()) return failure(resolved.error);
 
   Socket socket(::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
@@ -119,7 +120,7 @@ TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms) {
   const int started = ::WSAGetLastError();
   if (started != WSAEWOULDBLOCK) return failure(socket_error_name(started));
 
-  switch (wait_for(socket.handle(), Direction::write, Deadline(timeout_ms))) {
+  switch (wait_for(socket.handle(), Direction::write, clock.next_wait())) {
     case WaitResult::timeout:
       return failure("Timeout");
     case WaitResult::failed:
@@ -137,33 +138,36 @@ TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms) {
   return TcpConnect{std::move(socket), ""};
 }
 
-bool SocketStream::send_all(std::string_view bytes) {
-  Deadline deadline(timeout_ms_);
+bool send_bytes(SOCKET socket, std::string_view bytes, const ExchangeClock& clock) {
+  Deadline deadline = clock.next_wait();
   while (!bytes.empty()) {
+    if (clock.expired()) return false;
     const int chunk = bytes.size() > (1u << 30) ? (1 << 30) : static_cast<int>(bytes.size());
-    const int sent = ::send(socket_.handle(), bytes.data(), chunk, 0);
+    const int sent = ::send(socket, bytes.data(), chunk, 0);
     if (sent > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(sent));
-      deadline = Deadline(timeout_ms_);  // the bound is per wait, not for the whole send
+      deadline = clock.next_wait();  // the wait bound is per wait, not for the whole send
       continue;
     }
     if (::WSAGetLastError() != WSAEWOULDBLOCK) return false;
-    if (wait_for(socket_.handle(), Direction::write, deadline) != WaitResult::ready) return false;
+    if (wait_for(socket, Direction::write, deadline) != WaitResult::ready) return false;
   }
   return true;
 }
 
-Stream::Received SocketStream::receive(char* buffer, std::size_t size) {
-  Deadline deadline(timeout_ms_);
+Stream::Received receive_some(SOCKET socket, char* buffer, std::size_t size,
+                              const ExchangeClock& clock, const Deadline& deadline) {
+  using Status = Stream::Status;
   const int wanted = size > (1u << 30) ? (1 << 30) : static_cast<int>(size);
   for (;;) {
-    const int got = ::recv(socket_.handle(), buffer, wanted, 0);
+    if (clock.expired()) return {Status::expired, 0};
+    const int got = ::recv(socket, buffer, wanted, 0);
     if (got > 0) return {Status::data, static_cast<std::size_t>(got)};
     if (got == 0) return {Status::closed, 0};
     if (::WSAGetLastError() != WSAEWOULDBLOCK) return {Status::failed, 0};
-    switch (wait_for(socket_.handle(), Direction::read, deadline)) {
+    switch (wait_for(socket, Direction::read, deadline)) {
       case WaitResult::timeout:
-        return {Status::timeout, 0};
+        return {clock.expired() ? Status::expired : Status::timeout, 0};
       case WaitResult::failed:
         return {Status::failed, 0};
       case WaitResult::ready:

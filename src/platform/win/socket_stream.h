@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/deadline.h"
-
 #include "platform/network.h"
 
 namespace zorpcot::win {
@@ -42,20 +41,32 @@ struct TcpConnect {
 };
 
 // Resolves the host to its first IPv4 address and connects to the port with keep-alive on,
-// waiting at most timeout_ms for the name lookup and again for the connection.
-TcpConnect tcp_connect(const std::string& host, int port, int timeout_ms);
+// waiting at most one wait of the clock for the name lookup and another for the connection.
+TcpConnect tcp_connect(const std::string& host, int port, const ExchangeClock& clock);
 
-// Plain TCP: every wait bounded by the timeout.
+// Sends every byte, each wait bounded by the clock; false on failure, a wait run out or the
+// exchange expired.
+bool send_bytes(SOCKET socket, std::string_view bytes, const ExchangeClock& clock);
+
+// Receives what comes first into the buffer, waiting until the deadline at most; expired once
+// the clock's exchange has run out.
+Stream::Received receive_some(SOCKET socket, char* buffer, std::size_t size,
+                              const ExchangeClock& clock, const Deadline& deadline);
+
+// Plain TCP: every wait bounded by the clock.
 class SocketStream final : public Stream {
  public:
-  SocketStream(Socket socket, int timeout_ms)
-      : socket_(std::move(socket)), timeout_ms_(timeout_ms) {}
-  bool send_all(std::string_view bytes) override;
-  Received receive(char* buffer, std::size_t size) override;
+  SocketStream(Socket socket, ExchangeClock clock) : socket_(std::move(socket)), clock_(clock) {}
+  bool send_all(std::string_view bytes) override {
+    return send_bytes(socket_.handle(), bytes, clock_);
+  }
+  Received receive(char* buffer, std::size_t size) override {
+    return receive_some(socket_.handle(), buffer, size, clock_, clock_.next_wait());
+  }
 
  private:
   Socket socket_;
-  int timeout_ms_;
+  ExchangeClock clock_;
 };
 
 }  // namespace zorpcot::win

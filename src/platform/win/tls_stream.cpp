@@ -4,11 +4,12 @@
 #include <windows.h>
 #define SECURITY_WIN32
 #define SCHANNEL_USE_BLACKLISTS
-#include <subauth.h>
-#include <security.h>
 #include <schannel.h>
+#include <security.h>
+#include <subauth.h>
 // clang-format on
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,13 +17,14 @@
 
 #include "platform/files.h"
 #include "platform/win/certificate_check.h"
+#include "platform/win/socket_stream.h"
 
 namespace zorpcot::win {
 namespace {
 
 // Below TLS 1.2 is refused, as on every platform.
-constexpr DWORD kOldProtocols = SP_PROT_SSL2_CLIENT | SP_PROT_SSL3_CLIENT | SP_PROT_TLS1_0_CLIENT |
-                                SP_PROT_TLS1_1_CLIENT;
+constexpr DWORD kOldProtocols =
+    SP_PROT_SSL2_CLIENT | SP_PROT_SSL3_CLIENT | SP_PROT_TLS1_0_CLIENT | SP_PROT_TLS1_1_CLIENT;
 constexpr DWORD kContextRequest = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT |
                                   ISC_REQ_CONFIDENTIALITY | ISC_REQ_ALLOCATE_MEMORY |
                                   ISC_REQ_STREAM | ISC_REQ_EXTENDED_ERROR;
@@ -43,8 +45,8 @@ bool acquire(Credentials& credentials) {
   parameters.grbitDisabledProtocols = kOldProtocols;
   SCH_CREDENTIALS modern{};
   modern.dwVersion = SCH_CREDENTIALS_VERSION;
-  modern.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS |
-                   SCH_USE_STRONG_CRYPTO;
+  modern.dwFlags =
+      SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS | SCH_USE_STRONG_CRYPTO;
   modern.cTlsParameters = 1;
   modern.pTlsParameters = &parameters;
   auto* package = const_cast<wchar_t*>(UNISP_NAME_W);
@@ -56,9 +58,9 @@ bool acquire(Credentials& credentials) {
   older.dwVersion = SCHANNEL_CRED_VERSION;
   older.grbitEnabledProtocols = SP_PROT_TLS1_2_CLIENT;
   older.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
-  credentials.valid = AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr,
-                                                &older, nullptr, nullptr, &credentials.handle,
-                                                &expiry) == SEC_E_OK;
+  credentials.valid =
+      AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &older, nullptr,
+                                nullptr, &credentials.handle, &expiry) == SEC_E_OK;
   return credentials.valid;
 }
 
@@ -79,50 +81,23 @@ std::wstring widened(const std::string& text) {
   return wide;
 }
 
-// Bytes from the socket, appended; the stream's status when none came.
-Stream::Status receive_more(SOCKET socket, std::string& into, const Deadline& deadline) {
+// Bytes from the socket, appended, waiting until the deadline at most; the stream's status when
+// none came.
+Stream::Status receive_more(SOCKET socket, std::string& into, const ExchangeClock& clock,
+                            const Deadline& deadline) {
   char chunk[16384];
-  for (;;) {
-    const int got = ::recv(socket, chunk, sizeof chunk, 0);
-    if (got > 0) {
-      into.append(chunk, static_cast<std::size_t>(got));
-      return Stream::Status::data;
-    }
-    if (got == 0) return Stream::Status::closed;
-    if (::WSAGetLastError() != WSAEWOULDBLOCK) return Stream::Status::failed;
-    switch (wait_for(socket, Direction::read, deadline)) {
-      case WaitResult::timeout:
-        return Stream::Status::timeout;
-      case WaitResult::failed:
-        return Stream::Status::failed;
-      case WaitResult::ready:
-        break;
-    }
-  }
-}
-
-bool send_bytes(SOCKET socket, const char* data, std::size_t size, int timeout_ms) {
-  Deadline deadline(timeout_ms);
-  while (size > 0) {
-    const int sent = ::send(socket, data, static_cast<int>(size), 0);
-    if (sent > 0) {
-      data += sent;
-      size -= static_cast<std::size_t>(sent);
-      deadline = Deadline(timeout_ms);
-      continue;
-    }
-    if (::WSAGetLastError() != WSAEWOULDBLOCK) return false;
-    if (wait_for(socket, Direction::write, deadline) != WaitResult::ready) return false;
-  }
-  return true;
+  const Stream::Received received = receive_some(socket, chunk, sizeof chunk, clock, deadline);
+  if (received.status == Stream::Status::data) into.append(chunk, received.count);
+  return received.status;
 }
 
 // Sends a token that Schannel allocated, then frees it.
-bool send_token(SOCKET socket, SecBuffer& token, int timeout_ms) {
+bool send_token(SOCKET socket, SecBuffer& token, const ExchangeClock& clock) {
   if (token.pvBuffer == nullptr) return true;
-  const bool sent = token.cbBuffer == 0 ||
-                    send_bytes(socket, static_cast<const char*>(token.pvBuffer), token.cbBuffer,
-                               timeout_ms);
+  const bool sent =
+      token.cbBuffer == 0 ||
+      send_bytes(socket, std::string_view(static_cast<const char*>(token.pvBuffer), token.cbBuffer),
+                 clock);
   FreeContextBuffer(token.pvBuffer);
   token.pvBuffer = nullptr;
   return sent;
@@ -137,7 +112,7 @@ struct HandshakeCall {
 // the context and takes none): sends the token it produces and keeps in received only what
 // the call left unread.
 HandshakeCall handshake_call(Credentials& credentials, Context& context, std::wstring& target,
-                             std::string& received, SOCKET socket, int timeout_ms) {
+                             std::string& received, SOCKET socket, const ExchangeClock& clock) {
   const bool first = !context.valid;
   SecBuffer in[2] = {{static_cast<unsigned long>(received.size()), SECBUFFER_TOKEN,
                       received.empty() ? nullptr : received.data()},
@@ -147,11 +122,11 @@ HandshakeCall handshake_call(Credentials& credentials, Context& context, std::ws
   SecBufferDesc out_desc{SECBUFFER_VERSION, 1, &out};
   DWORD attributes = 0;
   const SECURITY_STATUS status = InitializeSecurityContextW(
-      &credentials.handle, first ? nullptr : &context.handle, target.data(), kContextRequest, 0,
-      0, first ? nullptr : &in_desc, 0, first ? &context.handle : nullptr, &out_desc, &attributes,
+      &credentials.handle, first ? nullptr : &context.handle, target.data(), kContextRequest, 0, 0,
+      first ? nullptr : &in_desc, 0, first ? &context.handle : nullptr, &out_desc, &attributes,
       nullptr);
   if (first) context.valid = status == SEC_I_CONTINUE_NEEDED || status == SEC_E_OK;
-  const bool sent = send_token(socket, out, timeout_ms);
+  const bool sent = send_token(socket, out, clock);
   if (status != SEC_E_INCOMPLETE_MESSAGE) {
     received = in[1].BufferType == SECBUFFER_EXTRA
                    ? received.substr(received.size() - in[1].cbBuffer)
@@ -164,13 +139,13 @@ class TlsStream final : public Stream {
  public:
   TlsStream(Socket socket, std::unique_ptr<Credentials> credentials,
             std::unique_ptr<Context> context, std::wstring target, std::string pending,
-            int timeout_ms)
+            const ExchangeClock& clock)
       : socket_(std::move(socket)),
         credentials_(std::move(credentials)),
         context_(std::move(context)),
         target_(std::move(target)),
         received_(std::move(pending)),
-        timeout_ms_(timeout_ms) {
+        clock_(clock) {
     QueryContextAttributesW(&context_->handle, SECPKG_ATTR_STREAM_SIZES, &sizes_);
   }
 
@@ -184,16 +159,16 @@ class TlsStream final : public Stream {
     SecBufferDesc token_desc{SECBUFFER_VERSION, 1, &token};
     DWORD attributes = 0;
     InitializeSecurityContextW(&credentials_->handle, &context_->handle, target_.data(),
-                               kContextRequest, 0, 0, nullptr, 0, nullptr, &token_desc,
-                               &attributes, nullptr);
-    send_token(socket_.handle(), token, 1000);
+                               kContextRequest, 0, 0, nullptr, 0, nullptr, &token_desc, &attributes,
+                               nullptr);
+    send_token(socket_.handle(), token, ExchangeClock(1000, 1000));
   }
 
   bool send_all(std::string_view bytes) override {
     std::string record;
     while (!bytes.empty()) {
-      const std::size_t part = bytes.size() < sizes_.cbMaximumMessage ? bytes.size()
-                                                                       : sizes_.cbMaximumMessage;
+      const std::size_t part =
+          bytes.size() < sizes_.cbMaximumMessage ? bytes.size() : sizes_.cbMaximumMessage;
       record.assign(sizes_.cbHeader + part + sizes_.cbTrailer, '\0');
       std::memcpy(record.data() + sizes_.cbHeader, bytes.data(), part);
       SecBuffer buffers[4] = {
@@ -204,14 +179,15 @@ class TlsStream final : public Stream {
       SecBufferDesc description{SECBUFFER_VERSION, 4, buffers};
       if (EncryptMessage(&context_->handle, 0, &description, 0) != SEC_E_OK) return false;
       const std::size_t size = buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer;
-      if (!send_bytes(socket_.handle(), record.data(), size, timeout_ms_)) return false;
+      if (!send_bytes(socket_.handle(), std::string_view(record.data(), size), clock_))
+        return false;
       bytes.remove_prefix(part);
     }
     return true;
   }
 
   Received receive(char* buffer, std::size_t size) override {
-    Deadline deadline(timeout_ms_);
+    const Deadline deadline = clock_.next_wait();
     while (plain_.empty()) {
       if (closed_) return {Status::closed, 0};
       if (!received_.empty()) {
@@ -219,9 +195,9 @@ class TlsStream final : public Stream {
         if (decrypted == Status::failed) return {Status::failed, 0};
         if (decrypted == Status::data) continue;
       }
-      const Status more = receive_more(socket_.handle(), received_, deadline);
+      const Status more = receive_more(socket_.handle(), received_, clock_, deadline);
       if (more == Status::closed) closed_ = true;  // no close_notify: the body ends here too
-      if (more == Status::timeout || more == Status::failed) return {more, 0};
+      if (more != Status::data && more != Status::closed) return {more, 0};
     }
     const std::size_t count = size < plain_.size() ? size : plain_.size();
     std::memcpy(buffer, plain_.data(), count);
@@ -233,11 +209,11 @@ class TlsStream final : public Stream {
   // Decrypts one record from the received bytes: data when a record was consumed (possibly
   // empty), timeout when more bytes are needed, failed on a broken record.
   Status decrypt() {
-    SecBuffer buffers[4] = {{static_cast<unsigned long>(received_.size()), SECBUFFER_DATA,
-                             received_.data()},
-                            {0, SECBUFFER_EMPTY, nullptr},
-                            {0, SECBUFFER_EMPTY, nullptr},
-                            {0, SECBUFFER_EMPTY, nullptr}};
+    SecBuffer buffers[4] = {
+        {static_cast<unsigned long>(received_.size()), SECBUFFER_DATA, received_.data()},
+        {0, SECBUFFER_EMPTY, nullptr},
+        {0, SECBUFFER_EMPTY, nullptr},
+        {0, SECBUFFER_EMPTY, nullptr}};
     SecBufferDesc description{SECBUFFER_VERSION, 4, buffers};
     const SECURITY_STATUS status = DecryptMessage(&context_->handle, &description, 0, nullptr);
     if (status == SEC_E_INCOMPLETE_MESSAGE) return Status::timeout;
@@ -260,8 +236,8 @@ class TlsStream final : public Stream {
 
   // TLS 1.3 post-handshake messages (session tickets) go back through the handshake call.
   bool continue_handshake() {
-    const HandshakeCall call = handshake_call(*credentials_, *context_, target_, received_,
-                                              socket_.handle(), timeout_ms_);
+    const HandshakeCall call =
+        handshake_call(*credentials_, *context_, target_, received_, socket_.handle(), clock_);
     return call.sent && (call.status == SEC_E_OK || call.status == SEC_I_CONTINUE_NEEDED);
   }
 
@@ -273,7 +249,7 @@ class TlsStream final : public Stream {
   std::string plain_;     // decrypted bytes not yet handed out
   SecPkgContext_StreamSizes sizes_{};
   bool closed_ = false;
-  int timeout_ms_;
+  ExchangeClock clock_;
 };
 
 Connection tls_failure(std::string description) {
@@ -286,13 +262,13 @@ struct Handshake {
 };
 
 // The handshake messages exchanged until the context is complete, within the deadline.
-Handshake exchange(SOCKET socket, Credentials& credentials, Context& context,
-                   std::wstring& target, int timeout_ms) {
-  Deadline deadline(timeout_ms);
+Handshake exchange(SOCKET socket, Credentials& credentials, Context& context, std::wstring& target,
+                   const ExchangeClock& clock) {
+  const Deadline deadline = clock.next_wait();
   std::string received;
   for (;;) {
     const HandshakeCall call =
-        handshake_call(credentials, context, target, received, socket, timeout_ms);
+        handshake_call(credentials, context, target, received, socket, clock);
     if (!call.sent) return {"handshake failed (send)", ""};
     if (call.status == SEC_E_OK) return {"", received};
     if (call.status == SEC_I_CONTINUE_NEEDED && !received.empty()) continue;
@@ -301,10 +277,11 @@ Handshake exchange(SOCKET socket, Credentials& credentials, Context& context,
       return {"handshake failed (" + std::to_string(static_cast<unsigned long>(call.status)) + ")",
               ""};
     }
-    switch (receive_more(socket, received, deadline)) {
+    switch (receive_more(socket, received, clock, deadline)) {
       case Stream::Status::data:
         break;
       case Stream::Status::timeout:
+      case Stream::Status::expired:
         return {"handshake Timeout", ""};
       default:
         return {"connection closed during handshake", ""};
@@ -314,17 +291,41 @@ Handshake exchange(SOCKET socket, Credentials& credentials, Context& context,
 
 }  // namespace
 
-Connection tls_handshake(Socket socket, const std::string& host, const std::string& ca_file,
-                         int timeout_ms) {
-  TrustAnchors anchors;
-  if (!ca_file.empty() && !anchors.load_pem(read_whole_file(ca_file))) {
-    return tls_failure("cannot read the CA file");
+// The largest CA file read: far above any bundle of trust anchors.
+constexpr std::uint64_t kMaxCaFile = std::uint64_t{16} << 20;
+
+std::unique_ptr<TrustAnchors> read_trust_anchors(const std::string& ca_file, std::string& error) {
+  if (ca_file.empty()) return nullptr;
+  File file = File::open_read(ca_file);
+  if (!file.valid()) {
+    error = "TLS: cannot read the CA file";
+    return nullptr;
   }
+  if (!is_regular_file(ca_file)) {
+    error = "TLS: the CA file is not a regular file";
+    return nullptr;
+  }
+  if (file.size() > kMaxCaFile) {
+    error = "TLS: the CA file is too large";
+    return nullptr;
+  }
+  std::string pem(static_cast<std::size_t>(file.size()), '\0');
+  pem.resize(file.read_at(0, pem.data(), pem.size()));
+  auto anchors = std::make_unique<TrustAnchors>();
+  if (!anchors->load_pem(pem)) {
+    error = "TLS: cannot read the CA file";
+    return nullptr;
+  }
+  return anchors;
+}
+
+Connection tls_handshake(Socket socket, const std::string& host,
+                         std::unique_ptr<TrustAnchors> anchors, const ExchangeClock& clock) {
   auto credentials = std::make_unique<Credentials>();
   if (!acquire(*credentials)) return tls_failure("cannot create the context");
   auto context = std::make_unique<Context>();
   std::wstring target = widened(host);
-  Handshake handshake = exchange(socket.handle(), *credentials, *context, target, timeout_ms);
+  Handshake handshake = exchange(socket.handle(), *credentials, *context, target, clock);
   if (!handshake.error.empty()) return tls_failure(handshake.error);
 
   SecPkgContext_ConnectionInfo info{};
@@ -338,13 +339,12 @@ Connection tls_handshake(Socket socket, const std::string& host, const std::stri
       certificate == nullptr) {
     return tls_failure("certificate verify failed (no certificate)");
   }
-  const std::string problem =
-      check_server_certificate(certificate, target, ca_file.empty() ? nullptr : &anchors);
+  const std::string problem = check_server_certificate(certificate, target, anchors.get());
   CertFreeCertificateContext(certificate);
   if (!problem.empty()) return tls_failure("certificate verify failed (" + problem + ")");
-  auto stream = std::make_unique<TlsStream>(std::move(socket), std::move(credentials),
-                                            std::move(context), std::move(target),
-                                            std::move(handshake.pending), timeout_ms);
+  auto stream =
+      std::make_unique<TlsStream>(std::move(socket), std::move(credentials), std::move(context),
+                                  std::move(target), std::move(handshake.pending), clock);
   return Connection{std::move(stream), ""};
 }
 
