@@ -1,7 +1,10 @@
 #pragma once
 
-#include <wincrypt.h>
+// windows.h comes first: wincrypt.h needs its types.
+// clang-format off
 #include <windows.h>
+#include <wincrypt.h>
+// clang-format on
 
 #include <string>
 

@@ -1,8 +1,11 @@
 // The desktop services on Windows: the shell's personal (documents) folder and its opener.
+// windows.h comes first: the shell headers need its types.
+// clang-format off
+#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
 
 #include <string>
 

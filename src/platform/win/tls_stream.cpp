@@ -1,12 +1,13 @@
 #include "platform/win/tls_stream.h"
 
-// clang-format off: the order matters, and the newer credentials need the two definitions.
+// The order matters, and the newer credentials need the two definitions.
+// clang-format off
 #include <windows.h>
 #define SECURITY_WIN32
 #define SCHANNEL_USE_BLACKLISTS
-#include <schannel.h>
-#include <security.h>
 #include <subauth.h>
+#include <security.h>
+#include <schannel.h>
 // clang-format on
 
 #include <cstdint>
