@@ -102,6 +102,23 @@ std::size_t File::read_at(std::uint64_t offset, char* buffer, std::size_t size) 
   return read ? count : 0;
 }
 
+bool File::is_named(const std::string& path) const {
+  if (fd_ < 0) return false;
+  const HANDLE named = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                   FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION open_info{};
+  BY_HANDLE_FILE_INFORMATION named_info{};
+  const bool same = GetFileInformationByHandle(handle_of(fd_), &open_info) &&
+                    GetFileInformationByHandle(named, &named_info) &&
+                    open_info.dwVolumeSerialNumber == named_info.dwVolumeSerialNumber &&
+                    open_info.nFileIndexHigh == named_info.nFileIndexHigh &&
+                    open_info.nFileIndexLow == named_info.nFileIndexLow;
+  CloseHandle(named);
+  return same;
+}
+
 std::uint64_t File::size() const {
   LARGE_INTEGER size{};
   if (fd_ < 0 || !GetFileSizeEx(handle_of(fd_), &size)) return 0;
@@ -111,6 +128,16 @@ std::uint64_t File::size() const {
 void File::close() {
   if (fd_ >= 0) _close(fd_);
   fd_ = -1;
+}
+
+// A hard link where the volume allows, else a copy; an existing `to` is replaced either way.
+bool link_or_copy_file(const std::string& from, const std::string& to) {
+  if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) return true;
+  if (GetLastError() == ERROR_ALREADY_EXISTS && DeleteFileA(to.c_str()) &&
+      CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) {
+    return true;
+  }
+  return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
 }
 
 std::string executable_directory() {
