@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "core/batch.h"
+#include "core/random_number.h"
 #include "core/report.h"
 #include "core/run_settings.h"
 #include "cot/request_file.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/notices.h"
 
@@ -128,16 +130,20 @@ void compare(const char* layout, bool grouped, int repetitions, const std::strin
   settings.error_file = folder + "/zorpcoterro.txt";
   Report report(notices, settings);
   // The amounts are read with the batch, before the request file is written.
-  const Batch batch = make_batch(shipments(), items(grouped));
+  Batch batch = make_batch(shipments(), items(grouped));
 
   std::vector<double> writer_times, plain_times;
   std::string bytes;
   std::vector<std::string_view> records;
   std::string request_path;
+  MinStdRandom random;
+  SystemClock clock;
   for (int r = 0; r < repetitions; ++r) {
+    // The request file is created only under a name nobody holds: the last one goes first.
+    if (!request_path.empty()) delete_file(request_path);
     const auto start = std::chrono::steady_clock::now();
     const std::optional<RequestFile> request =
-        write_request_file(batch, settings, "30000000000", report);
+        write_request_file(batch, settings, "30000000000", random, clock, report);
     writer_times.push_back(seconds_since(start));
     if (!request) std::abort();
     request_path = request->path;

@@ -16,9 +16,11 @@
 #include "platform/network.h"
 #include "platform/notices.h"
 #include "platform/secrets.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
   using namespace zorpcot;
+  secure_standard_streams();
   protect_process_memory();  // the password must not end up in a core file
   install_fault_handler(kVersionTitle);
   ProcessEnvironment environment;

@@ -1,10 +1,12 @@
 #include "app/run_sequence.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "app/previous_results.h"
 #include "core/answer_outcome.h"
 #include "core/batch.h"
+#include "core/conversions.h"
 #include "core/fault_handler.h"
 #include "core/installation.h"
 #include "core/report.h"
@@ -42,7 +44,7 @@ bool input_files_present(RunSettings& settings, Report& report) {
                      settings.header_file_short);
       return false;
     }
-    settings.error_file = settings.output_dir + "zpcoterr.txt";
+    settings.error_file = settings.error_file_short;
   }
   if (!is_regular_file(settings.items_file) && !is_regular_file(settings.items_file_short)) {
     report_missing(report, "FALTA ARCHIVO ARTICULOS", settings.items_file,
@@ -52,22 +54,43 @@ bool input_files_present(RunSettings& settings, Report& report) {
   return true;
 }
 
+// Room the result files must have before a batch is sent: a generous line per shipment and
+// the run's own lines.
+constexpr std::uint64_t kRoomPerShipment = 512;
+constexpr std::uint64_t kRoomPerRun = 4096;
+
+// Nothing is sent whose results cannot be recorded: when the output folder cannot take the
+// output and error files (missing, not a folder, read-only, full), a warning that is shown
+// even in silent mode, since the files cannot tell the caller, and an error-file line in case
+// that file still can take one.
+bool results_recordable(const Batch& batch, Report& report) {
+  const auto problem = report.unrecordable(kRoomPerRun + kRoomPerShipment * batch.shipments.size());
+  if (!problem) return true;
+  report.warning("ERROR AL GRABAR ARCHIVO\r\n" + problem->path +
+                     "\r\nERROR: " + fixed_width(Number::of(std::int64_t{problem->error}), 5) +
+                     "\r\nLOTE NO ENVIADO",
+                 report.version(), Shown::always);
+  report.error_line("ERROR AL GRABAR " + problem->path);
+  return false;
+}
+
 // What a successful submission leaves: the request file written and the answer's outcome.
 struct Submission {
   RequestFile request;
   AnswerOutcome outcome;
 };
 
-// Writes the request file, posts it, reads the answer and records its outcome; nothing when
-// the batch is refused, the connection fails or the answer grants no COT, each failure
-// reported where it happened.
-std::optional<Submission> submit(const Batch& batch, const RunSettings& settings,
+// Writes the request file, makes sure its results can be recorded, posts it, reads the answer
+// and records its outcome; nothing when the batch is refused, its results could not be
+// recorded, the connection fails or the answer grants no COT, each failure reported where it
+// happened.
+std::optional<Submission> submit(Batch& batch, const RunSettings& settings,
                                  const Installation& installation, Platform& platform,
                                  Report& report) {
   Operation op("submit");
-  std::optional<RequestFile> request =
-      write_request_file(batch, settings, installation.origin_cuit, report);
-  if (!request) return std::nullopt;
+  std::optional<RequestFile> request = write_request_file(batch, settings, installation.origin_cuit,
+                                                          platform.random, platform.clock, report);
+  if (!request || !results_recordable(batch, report)) return std::nullopt;
   const std::optional<std::string> answer =
       exchange_request(request->path, settings, installation, platform, report);
   if (!answer) return std::nullopt;
@@ -124,7 +147,7 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
   settings.company_cuit = installation.installation->company_cuit;
   if (!input_files_present(settings, report)) return ended(RunResult::Kind::ended_early);
 
-  const std::optional<Batch> batch = read_batch(settings, platform, report);
+  std::optional<Batch> batch = read_batch(settings, platform, report);
   if (!batch) return ended(RunResult::Kind::input_refused);
   const std::optional<Submission> submission =
       submit(*batch, settings, *installation.installation, platform, report);

@@ -21,6 +21,9 @@ struct ShipmentOutcome {
   bool accepted = false;  // processed; when not, each error is a rejection or a reprocessed entry
   std::string cot;        // the shipment's COT; "" when the answer has none
   std::vector<ShipmentError> errors;  // in answer order; of no account when accepted
+  // False when the answer ended inside the element: then nothing but the unique number was
+  // read, and the shipment is neither accepted nor rejected.
+  bool complete = true;
   bool operator==(const ShipmentOutcome&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/random.h"
 
 namespace zorpcot {
 namespace {
@@ -179,6 +180,27 @@ std::string right_part(std::string_view text, int n) {
   return std::string(text.size() <= count ? text : text.substr(text.size() - count));
 }
 
+bool is_amount(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && is_blank_char(text[begin])) ++begin;
+  while (end > begin && is_blank_char(text[end - 1])) --end;
+  if (begin == end) return true;
+  if (text[begin] == '-' || text[begin] == '+') ++begin;
+  bool digits = false;
+  bool point = false;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (is_digit(text[i])) {
+      digits = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
 bool is_blank(std::string_view text) {
   for (const char c : text) {
     if (!is_blank_char(c)) return false;
@@ -235,6 +257,11 @@ Date next_day(Date date) {
 double seconds_of_day(const Clock& clock) {
   const LocalTime now = clock.now();
   return now.hour * 3600.0 + now.minute * 60.0 + now.second + now.millisecond / 1000.0;
+}
+
+std::string document_number(Random& random, const Clock& clock) {
+  const std::string draw = zero_padded(Number::of(std::int64_t{random.number()}), 3);
+  return draw + zero_padded(Number::of(seconds_of_day(clock)), 5);
 }
 
 }  // namespace zorpcot

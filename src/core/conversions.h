@@ -45,6 +45,10 @@ std::string trimmed(std::string_view text);
 // Right part: the last n characters; all when shorter; "" when n <= 0.
 std::string right_part(std::string_view text, int n);
 
+// Whether the text is an amount: blank, or an optional sign followed by digits with at most
+// one decimal point and at least one digit, with blanks (space, TAB, CR, LF) around it.
+bool is_amount(std::string_view text);
+
 // Blank test: empty or only space, TAB, CR and LF.
 bool is_blank(std::string_view text);
 
@@ -79,5 +83,11 @@ Date next_day(Date date);
 
 // Seconds of the day: local time of day in seconds since midnight, milliseconds as fraction.
 double seconds_of_day(const Clock& clock);
+
+class Random;
+
+// A generated document number: a random draw 0 to 999 in three digits followed by the seconds
+// of the day in five (rounded); the draw is taken first.
+std::string document_number(Random& random, const Clock& clock);
 
 }  // namespace zorpcot

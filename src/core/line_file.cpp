@@ -2,28 +2,18 @@
 
 namespace zorpcot {
 
-namespace {
-
-File open_or_create(const std::string& path) {
-  File file = File::open_existing(path);
-  if (!file.valid()) file = File::create(path);
-  return file;
+bool append_line(const std::string& path, const std::string& line) {
+  File file = File::open_append(path);
+  return file.append_whole(line + "\r\n");
 }
 
-}  // namespace
-
-void append_line(const std::string& path, const std::string& line) {
-  File file = open_or_create(path);
-  file.append(line + "\r\n");
-}
-
-void HeldLineFile::append(const std::string& path, const std::string& line) {
+bool HeldLineFile::append(const std::string& path, const std::string& line) {
   // Reopened when the name changed or no longer names the file held (deleted or replaced).
   if (path != path_ || !file_.is_named(path)) {
-    file_ = open_or_create(path);
+    file_ = File::open_append(path);
     path_ = path;
   }
-  file_.append(line + "\r\n");
+  return file_.append_whole(line + "\r\n");
 }
 
 void append_line(File& file, const std::string& line) {

@@ -6,18 +6,19 @@
 
 namespace zorpcot {
 
-// Appends the line and CR LF to the file of that name: opens it shared (creating it when the
-// open fails), appends and closes it, so the line is on disk when this returns. A line that
-// cannot be written is lost silently.
-void append_line(const std::string& path, const std::string& line);
+// Appends the line and CR LF to the file of that name (created when missing) in one write and
+// closes it, so the line is on disk when this returns and a reader never sees part of it: a
+// line that does not fit whole (a full disk) is taken back. True when the line is on disk.
+bool append_line(const std::string& path, const std::string& line);
 
 // A line file appended to by name like append_line, but held open from its first line on
 // instead of being opened and closed for each: reopened when the name changes or no longer
 // names the file held (deleted, renamed or replaced meanwhile). Each line, with its CR LF, is
-// one append at the end of the file.
+// one append at the end of the file, taken back when it does not fit whole.
 class HeldLineFile {
  public:
-  void append(const std::string& path, const std::string& line);
+  // True when the line is on disk.
+  bool append(const std::string& path, const std::string& line);
 
  private:
   std::string path_;

@@ -1,6 +1,7 @@
 #include "core/report.h"
 
 #include "core/run_settings.h"
+#include "platform/files.h"
 
 namespace zorpcot {
 
@@ -12,10 +13,22 @@ void Report::warning(const std::string& text, const std::string& title, Shown sh
   notice(NoticeKind::warning, text, title, shown);
 }
 
-void Report::error_line(const std::string& line) { error_file_.append(settings_.error_file, line); }
+bool Report::error_line(const std::string& line) {
+  return error_file_.append(settings_.error_file, line);
+}
 
-void Report::output_line(const std::string& line) {
-  output_file_.append(settings_.output_file, line);
+bool Report::output_line(const std::string& line) {
+  return output_file_.append(settings_.output_file, line);
+}
+
+std::optional<UnrecordableResults> Report::unrecordable(std::uint64_t bytes) const {
+  for (const std::string* path : {&settings_.output_file, &settings_.error_file}) {
+    if (const int error = appendable(*path)) return UnrecordableResults{*path, error};
+  }
+  if (const int error = room_for(settings_.output_file, bytes)) {
+    return UnrecordableResults{settings_.output_file, error};
+  }
+  return std::nullopt;
 }
 
 const std::string& Report::version() const { return settings_.version_title; }

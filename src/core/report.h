@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/line_file.h"
@@ -16,6 +18,12 @@ enum class Shown {
   debug_only,     // shown only in debug mode, whatever the silent flag says
 };
 
+// Why the result files cannot take a run's lines: the file and the system's error code.
+struct UnrecordableResults {
+  std::string path;
+  int error = 0;
+};
+
 // The one reporting point of the run: notices by the silent and debug rules, and lines
 // appended to the error file and the output file of the current settings, each held open from
 // its first line to the end of the run.
@@ -25,10 +33,13 @@ class Report {
 
   void information(const std::string& text, const std::string& title, Shown shown);
   void warning(const std::string& text, const std::string& title, Shown shown);
-  // Appends the line to the error file (under its current name).
-  void error_line(const std::string& line);
-  // Appends the line to the output file.
-  void output_line(const std::string& line);
+  // Appends the line to the error file (under its current name); true when it is on disk.
+  bool error_line(const std::string& line);
+  // Appends the line to the output file; true when it is on disk.
+  bool output_line(const std::string& line);
+  // Whether the output file and the error file can be appended to and their folder has room
+  // for the bytes; the first problem when not.
+  std::optional<UnrecordableResults> unrecordable(std::uint64_t bytes) const;
   // The version title, for notices titled with it.
   const std::string& version() const;
 

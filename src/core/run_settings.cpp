@@ -92,6 +92,7 @@ void derive_settings(const std::vector<std::string>& positions, const Environmen
   settings.items_file_short = settings.input_dir + "zpcotart.csv";
   settings.output_file = settings.output_dir + "zorpcot.csv";
   settings.error_file = settings.output_dir + "zorpcoterro.txt";
+  settings.error_file_short = settings.output_dir + "zpcoterr.txt";
   settings.request_copy_file = settings.output_dir + "cotpedido.txt";
   settings.answer_file = settings.output_dir + "cotrespuesta.xml";
 }

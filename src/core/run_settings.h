@@ -44,6 +44,7 @@ struct RunSettings {
   std::string items_file_short;
   std::string output_file;
   std::string error_file;
+  std::string error_file_short;  // "zpcoterr.txt", used when only the short header file is there
   std::string request_copy_file;
   std::string answer_file;
 };

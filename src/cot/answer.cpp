@@ -20,16 +20,27 @@ namespace {
 
 constexpr int kReprocessedCode = 17;
 
+// An element's text as the outcome holds it: every control character (bytes 0 to 31 and 127,
+// CR and LF among them) as "?", so that no value of the answer can end a result line early,
+// forge another, or reach a console as a control sequence.
+std::string text_of(const XmlDocument& answer, XmlNodeId element) {
+  std::string text(answer.text(element));
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return text;
+}
+
 // The element text of the first element with this name; "" when there is none.
 std::string first_text(const XmlDocument& answer, std::string_view name) {
   const auto element = answer.find_first(name);
-  return element ? std::string(answer.text(*element)) : std::string();
+  return element ? text_of(answer, *element) : std::string();
 }
 
-// The message of the service's error answer, or the fixed one when it has none.
+// The message of the service's error answer, or the fixed one when it has none or a blank one.
 std::string error_message(const XmlDocument& answer) {
-  const auto error = answer.find_first("mensajeError");
-  return error ? std::string(answer.text(*error)) : "ERROR INDEFINIDO, REVISE EL XML...";
+  const std::string message = first_text(answer, "mensajeError");
+  return is_blank(message) ? "ERROR INDEFINIDO, REVISE EL XML..." : message;
 }
 
 // The element names a "remito" is read by, in the order they are tested.
@@ -69,24 +80,28 @@ class FieldIndex {
 // Reads the shipment's values from the descendants of the "remito" element; each element
 // counts for the first name it begins with, and a later one of the three single values
 // overwrites an earlier one. Codes and descriptions pair by position; a missing description
-// is empty.
+// is empty. A "remito" that the answer's end cut open gives its unique number only.
 ShipmentOutcome read_shipment(const XmlDocument& answer, const FieldIndex& index,
                               XmlNodeId remito) {
   const XmlNodeRange below = answer.descendants(remito);
   const auto last_text = [&](Field field) {
     const auto found = index.within(field, below);
-    return found.empty() ? std::string() : std::string(answer.text(found.back()));
+    return found.empty() ? std::string() : text_of(answer, found.back());
   };
   ShipmentOutcome shipment;
   shipment.unique_number = last_text(Field::unique_number);
+  if (!answer.closed(remito)) {
+    shipment.complete = false;
+    return shipment;
+  }
   shipment.accepted = !exact_equal(last_text(Field::processed), "NO");
   shipment.cot = last_text(Field::cot);
   const auto codes = index.within(Field::code, below);
   const auto descriptions = index.within(Field::description, below);
   for (std::size_t i = 0; i < codes.size(); ++i) {
     ShipmentError error;
-    error.code = answer.text(codes[i]);
-    if (i < descriptions.size()) error.description = answer.text(descriptions[i]);
+    error.code = text_of(answer, codes[i]);
+    if (i < descriptions.size()) error.description = text_of(answer, descriptions[i]);
     error.reprocessed = read_number(error.code).as_double() == kReprocessedCode;
     shipment.errors.push_back(std::move(error));
   }

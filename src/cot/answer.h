@@ -7,11 +7,12 @@
 namespace zorpcot {
 
 // Reads the service's answer. An answer without "cuitEmpresa" is the service's error answer:
-// only its message is read ("mensajeError", else a fixed text). Otherwise the batch's COT
-// number and integrity code and, per "remito" element in document order, the shipment's
-// unique number, whether it was processed, its COT and its error codes with their
-// descriptions; code 17 marks a reprocessed entry. Never fails: an unreadable answer is read
-// as far as it goes.
+// only its message is read ("mensajeError", else a fixed text, also when it is blank).
+// Otherwise the batch's COT number and integrity code and, per "remito" element in document
+// order, the shipment's unique number, whether it was processed, its COT and its error codes
+// with their descriptions; code 17 marks a reprocessed entry; a "remito" left open where the
+// answer ends is incomplete. Control characters of every value read become "?". Never fails:
+// an unreadable answer is read as far as it goes.
 AnswerOutcome interpret_answer(std::string_view answer);
 
 }  // namespace zorpcot

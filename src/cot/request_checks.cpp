@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "core/conversions.h"
 #include "cot/request_records.h"
+#include "platform/files.h"
 
 namespace zorpcot {
 namespace {
@@ -23,39 +25,45 @@ std::string shown(std::string_view value) {
   return text;
 }
 
-// True when the text can be part of a file name without naming another directory.
-bool safe_in_file_name(std::string_view text) {
-  return text.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
 void check_file_name(const Table& shipments, std::string_view file_name,
                      std::vector<std::string>& problems) {
   const Row no_shipment;
   const Row& first = shipments.empty() ? no_shipment : shipments.front();
   bool named = false;
   for (const std::size_t k : {47, 48}) {
-    if (safe_in_file_name(field(first, k))) continue;
+    if (fits_in_file_name(field(first, k))) continue;
     problems.push_back("CAMPO " + std::to_string(k) +
                        " NO VALIDO PARA NOMBRE DE ARCHIVO: " + shown(field(first, k)));
     named = true;
   }
-  if (!named && !safe_in_file_name(file_name)) {
+  if (!named && !fits_in_file_name(file_name)) {
     problems.push_back("NOMBRE DE ARCHIVO NO VALIDO: " + shown(file_name));
   }
 }
 
+// The amounts of shipment i and of the items written under it: each must be a number that
+// fits its record field. A shipment is named by its line, an item by its line too
+// ("ARTICULO n").
 void check_amounts(const Batch& batch, std::size_t i, const ItemIndex& index,
                    std::vector<std::string>& problems) {
   const Row& shipment = batch.shipments[i];
   const std::string unique = shown(unique_number(shipment));
-  if (!shipment_amount_text(batch.shipment_amounts[i])) {
-    problems.push_back("IMPORTE FUERA DE RANGO EN CAMPO 46: " +
-                       shown(field(shipment, kShipmentAmountField)) + ";" + unique);
+  const std::string& shipment_text = field(shipment, kShipmentAmountField);
+  if (!is_amount(shipment_text)) {
+    problems.push_back("IMPORTE NO NUMERICO EN CAMPO 46 DE LA LINEA " + std::to_string(i + 1) +
+                       ": " + shown(shipment_text) + ";" + unique);
+  } else if (!shipment_amount_text(batch.shipment_amounts[i])) {
+    problems.push_back("IMPORTE FUERA DE RANGO EN CAMPO 46: " + shown(shipment_text) + ";" +
+                       unique);
   }
   for (const std::size_t j : index.matches(field(shipment, 50))) {
-    if (item_amount_text(batch.item_amounts[j])) continue;
-    problems.push_back("IMPORTE FUERA DE RANGO EN CAMPO 4 DEL ARTICULO " + std::to_string(j + 1) +
-                       ": " + shown(batch.items.field(j, kItemAmountField)) + ";" + unique);
+    const std::string_view item_text = batch.items.field(j, kItemAmountField);
+    const std::string where = "EN CAMPO 4 DEL ARTICULO " + std::to_string(j + 1) + ": ";
+    if (!is_amount(item_text)) {
+      problems.push_back("IMPORTE NO NUMERICO " + where + shown(item_text) + ";" + unique);
+    } else if (!item_amount_text(batch.item_amounts[j])) {
+      problems.push_back("IMPORTE FUERA DE RANGO " + where + shown(item_text) + ";" + unique);
+    }
   }
 }
 

@@ -10,11 +10,11 @@
 namespace zorpcot {
 
 // Why a batch must not be written, one error-file line per problem; empty when it may be.
-// Refused: fields 47 and 48 of the first shipment, or the request file name, holding a path
-// separator ("/" or "\") or a NUL byte, since they name a file in the temporary directory;
-// 100 or more shipments, whose count would read "**"; a shipment's amount or the amount of an
-// item written under a shipment that does not fit its record field. Control bytes of the
-// values quoted are shown as <hh>.
+// Refused: fields 47 and 48 of the first shipment, or the request file name, holding what a
+// file name may not (a directory separator, NUL), since they name a file in the temporary
+// directory; 100 or more shipments, whose count would read "**"; a shipment's amount or the
+// amount of an item written under a shipment that is not a number (is_amount) or does not fit
+// its record field. Control bytes of the values quoted are shown as <hh>.
 // The index must hold field 50 of every shipment.
 std::vector<std::string> request_problems(const Batch& batch, const ItemIndex& index,
                                           std::string_view file_name);

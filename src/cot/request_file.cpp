@@ -1,6 +1,7 @@
 #include "cot/request_file.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/conversions.h"
@@ -9,11 +10,16 @@
 #include "cot/request_checks.h"
 #include "cot/request_records.h"
 #include "cot/request_writer.h"
+#include "platform/files.h"
 
 namespace zorpcot {
 namespace {
 
 constexpr std::size_t kNoticeProblems = 10;  // a notice lists at most these; the file has all
+constexpr std::size_t kDocumentNumberField = 5;
+// Names drawn before the run gives up on a request file of its own: with one name of the
+// second taken by someone else, the chance that every draw meets it is 10^-100.
+constexpr int kNameDraws = 100;
 
 void report_refusal(Report& report, const std::vector<std::string>& problems) {
   std::string text;
@@ -59,6 +65,28 @@ Recipients write_records(const Batch& batch, const std::string& company_cuit,
   return recipients;
 }
 
+// Creates the temporary request file under a name nobody else holds, so that no other run's
+// file is sent for this run, nor this run's for another: while the name is taken, the first
+// shipment draws a new document number, whose last six digits make the name's sequence.
+// Gives the file and the path tried last; the file is invalid when it could not be created,
+// and then name_taken() tells whether every name drawn was taken.
+std::pair<File, std::string> create_request_file(Batch& batch, const RunSettings& settings,
+                                                 Random& random, const Clock& clock) {
+  Row no_shipment;
+  Row& first = batch.shipments.empty() ? no_shipment : batch.shipments.front();
+  std::string path;
+  File file;
+  for (int draw = 0; draw < kNameDraws; ++draw) {
+    if (draw > 0) {
+      first[kDocumentNumberField - 1] = document_number(random, clock);
+    }
+    path = settings.temp_dir + request_file_name(settings.company_cuit, first) + ".TXT";
+    file = File::create_new(path);
+    if (!file.name_taken()) break;
+  }
+  return {std::move(file), path};
+}
+
 }  // namespace
 
 std::string request_file_name(const std::string& company_cuit, const Row& first_shipment) {
@@ -67,8 +95,9 @@ std::string request_file_name(const std::string& company_cuit, const Row& first_
          field(first_shipment, 1) + "_" + sequence;
 }
 
-std::optional<RequestFile> write_request_file(const Batch& batch, const RunSettings& settings,
-                                              const std::string& origin_cuit, Report& report) {
+std::optional<RequestFile> write_request_file(Batch& batch, const RunSettings& settings,
+                                              const std::string& origin_cuit, Random& random,
+                                              const Clock& clock, Report& report) {
   Operation op("write_request_file");
   const Row no_shipment;
   const std::string name = request_file_name(
@@ -79,9 +108,15 @@ std::optional<RequestFile> write_request_file(const Batch& batch, const RunSetti
     report_refusal(report, problems);
     return std::nullopt;
   }
-  RequestFile request{settings.temp_dir + name + ".TXT", {}};
+  auto [temporary, path] = create_request_file(batch, settings, random, clock);
+  if (temporary.name_taken()) {
+    report.warning("ERROR AL CREAR ARCHIVO\r\n" + path, report.version(), Shown::unless_silent);
+    report.error_line("ERROR AL CREAR " + path);
+    return std::nullopt;
+  }
+  RequestFile request{path, {}};
   report.information(request.path, "", Shown::debug_only);
-  RequestWriter writer(request.path, settings.request_copy_file);
+  RequestWriter writer(std::move(temporary), path, settings.request_copy_file);
   request.recipients = write_records(batch, settings.company_cuit, origin_cuit, index, writer);
   writer.close();
   return request;

@@ -8,6 +8,8 @@
 #include "core/report.h"
 #include "core/run_settings.h"
 #include "core/table.h"
+#include "platform/clock.h"
+#include "platform/random.h"
 
 namespace zorpcot {
 
@@ -24,10 +26,15 @@ std::string request_file_name(const std::string& company_cuit, const Row& first_
 
 // Writes the COT request file (record 01, each shipment's record 02 with the origin CUIT,
 // followed by a record 03 per item of it, record 04) into the temporary directory, and the
-// same bytes into the request copy. A file that cannot be created loses its writes silently.
-// Gives nothing, writing and creating nothing, when the batch is refused (see
-// request_problems): then a warning notice (unless silent) and one error-file line per problem.
-std::optional<RequestFile> write_request_file(const Batch& batch, const RunSettings& settings,
-                                              const std::string& origin_cuit, Report& report);
+// same bytes into the request copy. The temporary file is the run's own: created only under a
+// name nobody holds (never through a link), readable by its owner only; while its name is
+// taken the first shipment draws a new document number (field 5). A file that cannot be
+// created for another reason loses its writes silently. Gives nothing, writing and creating
+// nothing, when the batch is refused (see request_problems): then a warning notice (unless
+// silent) and one error-file line per problem; likewise, with "ERROR AL CREAR ARCHIVO", when
+// every name drawn was taken.
+std::optional<RequestFile> write_request_file(Batch& batch, const RunSettings& settings,
+                                              const std::string& origin_cuit, Random& random,
+                                              const Clock& clock, Report& report);
 
 }  // namespace zorpcot

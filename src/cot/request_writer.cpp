@@ -1,5 +1,7 @@
 #include "cot/request_writer.h"
 
+#include <utility>
+
 #include "core/line_file.h"
 
 namespace zorpcot {
@@ -9,10 +11,11 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 
 }  // namespace
 
-RequestWriter::RequestWriter(const std::string& temporary_path, const std::string& copy_path)
+RequestWriter::RequestWriter(File temporary, const std::string& temporary_path,
+                             const std::string& copy_path)
     : temporary_path_(temporary_path),
       copy_path_(copy_path),
-      file_(create_line_file(temporary_path)),
+      file_(std::move(temporary)),
       copy_pending_(file_.valid()) {
   if (!copy_pending_) file_ = create_line_file(copy_path);
   pending_.reserve(kBlockSize + 4096);

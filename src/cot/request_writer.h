@@ -14,9 +14,10 @@ namespace zorpcot {
 // that could not be created loses its writes silently.
 class RequestWriter {
  public:
-  // Creates the temporary file empty (replacing any), held without sharing; when that fails,
-  // creates the copy instead.
-  RequestWriter(const std::string& temporary_path, const std::string& copy_path);
+  // Takes the temporary file, created at temporary_path by the caller; when it is invalid (it
+  // could not be created), creates the copy instead, empty (replacing any), held without
+  // sharing.
+  RequestWriter(File temporary, const std::string& temporary_path, const std::string& copy_path);
   ~RequestWriter();
   RequestWriter(const RequestWriter&) = delete;
   RequestWriter& operator=(const RequestWriter&) = delete;

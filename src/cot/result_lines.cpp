@@ -56,6 +56,12 @@ bool record_outcome(const AnswerOutcome& outcome, const std::string& request_pat
   }
   bool granted = false;
   for (const ShipmentOutcome& shipment : outcome.shipments) {
+    if (!shipment.complete) {
+      last_message = "REMITO INCOMPLETO EN LA RESPUESTA;" + shipment.unique_number;
+      report.warning(last_message, report.version(), Shown::unless_silent);
+      report.error_line(last_message);
+      continue;
+    }
     if (shipment.accepted) {
       report.output_line("NUEVO COT    ," + line_end(outcome, shipment));
       granted = true;

@@ -231,7 +231,11 @@ class XmlParser {
     const std::uint32_t id =
         add(XmlNodeKind::element, name_number(pos_ + 1, name_end - pos_ - 1), {});
     pos_ = i + 1;
-    if (last != '/') open_.push_back({id, 0, {}});
+    if (last == '/') {
+      doc_.nodes_[id].head |= XmlDocument::kClosed;
+    } else {
+      open_.push_back({id, 0, {}});
+    }
     return true;
   }
 
@@ -254,6 +258,7 @@ class XmlParser {
       node.text = open_.back().first_run;
     }
     node.end = static_cast<std::uint32_t>(doc_.nodes_.size());
+    node.head |= XmlDocument::kClosed;
     open_.pop_back();
     pos_ = close + 1;
     return true;

@@ -75,6 +75,11 @@ class XmlDocument {
   // Whether an element has an element text: exactly one non-blank run of character data
   // directly inside it, and the element was closed. Text nodes always have one.
   bool has_text(XmlNodeId node) const { return (nodes_[node].head & kHasText) != 0; }
+  // Whether an element's end was read (its closing tag, or a tag closed by "/>"); false for
+  // one still open where reading stopped. Other nodes are always complete.
+  bool closed(XmlNodeId node) const {
+    return kind(node) != XmlNodeKind::element || (nodes_[node].head & kClosed) != 0;
+  }
   // An element's element text ("" when it has none); a text node's run; the content of any
   // other node as written.
   std::string_view text(XmlNodeId node) const { return view(nodes_[node].text); }
@@ -99,14 +104,15 @@ class XmlDocument {
   };
   // 16 bytes a node: a large answer is held as a few nodes per element besides its text.
   struct Node {
-    std::uint32_t head = 0;  // kind, has_text and name, packed
+    std::uint32_t head = 0;  // kind, has_text, closed and name, packed
     Span text;
     std::uint32_t end = 0;  // one past the last node of its subtree
   };
   static constexpr std::uint32_t kDecoded = std::uint32_t{1} << 31;
   static constexpr int kKindShift = 29;
   static constexpr std::uint32_t kHasText = std::uint32_t{1} << 28;
-  static constexpr std::uint32_t kNameMask = kHasText - 1;
+  static constexpr std::uint32_t kClosed = std::uint32_t{1} << 27;
+  static constexpr std::uint32_t kNameMask = kClosed - 1;
 
   std::string_view view(Span span) const {
     if ((span.size & kDecoded) != 0) return {decoded_.data() + span.offset, span.size & ~kDecoded};

@@ -42,17 +42,11 @@ void apply_installation_defaults(const RunSettings& settings, Table& shipments) 
   }
 }
 
-// Three-digit random draw followed by the seconds of the day in five digits; drawn first.
-std::string document_number(Platform& platform) {
-  const std::string draw = zero_padded(Number::of(std::int64_t{platform.random.number()}), 3);
-  return draw + zero_padded(Number::of(seconds_of_day(platform.clock)), 5);
-}
-
 // Today's date into fields 1 and 6 (the clock read for each), a new document number into 5.
 void complete_shipment(Row& shipment, Platform& platform) {
   shipment[0] = compact_date(platform.clock);
   shipment[5] = compact_date(platform.clock);
-  shipment[4] = document_number(platform);
+  shipment[4] = document_number(platform.random, platform.clock);
 }
 
 }  // namespace
@@ -61,17 +55,22 @@ std::optional<Batch> read_batch(const RunSettings& settings, Platform& platform,
   Operation op("read_batch");
   const std::string& header_path = file_to_read(settings.header_file, settings.header_file_short);
   // Checked while still compact: a file of empty lines must not grow into a huge table.
-  const TextTable header_table = read_delimited_file(header_path);
-  if (!within_limits(report, header_file_problem(header_table, header_path))) return std::nullopt;
-  Table shipments = header_table.rows();
+  const DelimitedRows header_rows = read_delimited_rows(header_path);
+  if (!within_limits(report, long_row_problem(header_rows.first_long_row, header_path)) ||
+      !within_limits(report, header_file_problem(header_rows.table, header_path))) {
+    return std::nullopt;
+  }
+  Table shipments = header_rows.table.rows();
   apply_installation_defaults(settings, shipments);
   report.warning(field_listing("DEBEN SER 50 CAMPOS", shipments.front()), "ZORPCOTCABE.CSV",
                  Shown::debug_only);
   for (Row& shipment : shipments) complete_shipment(shipment, platform);
 
   const std::string& items_path = file_to_read(settings.items_file, settings.items_file_short);
-  TextTable items = read_delimited_file(items_path);
-  if (!within_limits(report, items_file_problem(items, shipments, items_path))) {
+  DelimitedRows item_rows = read_delimited_rows(items_path);
+  TextTable items = std::move(item_rows.table);
+  if (!within_limits(report, long_row_problem(item_rows.first_long_row, items_path)) ||
+      !within_limits(report, items_file_problem(items, shipments, items_path))) {
     return std::nullopt;
   }
   report.warning(field_listing("DEBEN SER 8 CAMPOS", items.front().to_row()), "ZORPCOTARTI.CSV",

@@ -71,15 +71,22 @@ SpecialBytes special_bytes(const char* p) {
 #endif
 }
 
+// A row as cut from the source: the bytes it takes, and whether it was cut at the end of the
+// window because no terminator ended it there (a row longer than a row may be).
+struct CutRow {
+  std::size_t taken = 0;
+  bool at_window = false;
+};
+
 // Appends the row at the start of the bytes, which lie at offset in the source, to the table
-// and gives the count of bytes it takes; hands every CR and LF it takes to the counter. The
+// and tells what it took; hands every CR and LF it takes to the counter. The
 // window rule: the first terminator outside double quotes within the first 4096
 // bytes ends the row and is taken with it; without one the row is the whole window. The row's
 // quotes are dropped and it is cut at every comma, which stays as the fields' separator. The
 // bytes must be readable kStep bytes past their end: the row is copied kStep bytes at a time,
 // each step up to the next quote, CR or LF.
-std::size_t cut_row(std::string_view bytes, std::uint64_t offset, TextTable& table,
-                    TerminatorCounter& counter) {
+CutRow cut_row(std::string_view bytes, std::uint64_t offset, TextTable& table,
+               TerminatorCounter& counter) {
   const std::size_t end = std::min(bytes.size(), kWindow);
   const char* const in = bytes.data();
   char* const out = table.begin_row(end);
@@ -113,12 +120,17 @@ std::size_t cut_row(std::string_view bytes, std::uint64_t offset, TextTable& tab
     if (!inside && pos < end && in[pos] == (c == '\r' ? '\n' : '\r')) {
       counter.line_end(offset + pos, in[pos]);
       table.end_row(written);
-      return pos + 1;
+      return {pos + 1, false};
     }
     out[written++] = c;
   }
   table.end_row(written);
-  return end;
+  return {end, end == kWindow};
+}
+
+// Notes the row just cut, the table's last, when it is the first cut at the window.
+void note_long_row(const CutRow& row, const TextTable& table, DelimitedRows& rows) {
+  if (row.at_window && !rows.first_long_row) rows.first_long_row = table.size() - 1;
 }
 
 // After this many bytes the rows and fields so far tell how many the whole source will give.
@@ -162,12 +174,20 @@ class PendingRows {
 };
 
 // Appends rows read from the source until the table has count rows or the source ends.
-void read_rows_up_to(SlidingBuffer& source, std::size_t count, TextTable& table) {
+void read_rows_up_to(SlidingBuffer& source, std::size_t count, DelimitedRows& rows) {
   TerminatorCounter unused;
-  for (std::string_view bytes = source.ahead(kWindow); !bytes.empty() && table.size() < count;
+  for (std::string_view bytes = source.ahead(kWindow); !bytes.empty() && rows.table.size() < count;
        bytes = source.ahead(kWindow)) {
-    source.advance(cut_row(bytes, source.offset(), table, unused));
+    const CutRow row = cut_row(bytes, source.offset(), rows.table, unused);
+    source.advance(row.taken);
+    note_long_row(row, rows.table, rows);
   }
+}
+
+// Keeps the first count rows, and the long row noted only when it is among them.
+void keep_rows(std::size_t count, DelimitedRows& rows) {
+  rows.table.resize(count);
+  if (rows.first_long_row && *rows.first_long_row >= count) rows.first_long_row.reset();
 }
 
 // Reads the rows one after the other, each through its window, to the end of the source: the
@@ -178,10 +198,11 @@ void read_rows_up_to(SlidingBuffer& source, std::size_t count, TextTable& table)
 // one empty field. When more than max_pending rows past the count are held, they are let go,
 // the rest of the source is only counted, and the rows are read again from the first one let
 // go up to the count.
-TextTable read_table(const SlidingBuffer::ReadAt& read_at, std::size_t block_size,
-                     std::size_t expected_bytes, std::size_t max_pending) {
+DelimitedRows read_table(const SlidingBuffer::ReadAt& read_at, std::size_t block_size,
+                         std::size_t expected_bytes, std::size_t max_pending) {
   SlidingBuffer source(read_at, block_size, kWindow);
-  TextTable table;
+  DelimitedRows rows;
+  TextTable& table = rows.table;
   table.reserve_bytes(expected_bytes + TextTable::kSlack);
   TerminatorCounter counter;
   PendingRows pending;
@@ -189,13 +210,15 @@ TextTable read_table(const SlidingBuffer::ReadAt& read_at, std::size_t block_siz
   for (std::string_view bytes = source.ahead(kWindow); !bytes.empty();
        bytes = source.ahead(kWindow)) {
     const std::uint64_t start = source.offset();
-    source.advance(cut_row(bytes, start, table, counter));
+    const CutRow row = cut_row(bytes, start, table, counter);
+    source.advance(row.taken);
+    note_long_row(row, table, rows);
     pending.update(start, table.size(), counter.count());
     if (pending.size() > max_pending) {
-      table.resize(counter.count());
+      keep_rows(counter.count(), rows);
       count_to_end(source, counter);
       SlidingBuffer again(read_at, block_size, kWindow, pending.first());
-      read_rows_up_to(again, counter.count(), table);
+      read_rows_up_to(again, counter.count(), rows);
       break;
     }
     if (!sampled && source.offset() >= kSample) {
@@ -203,8 +226,8 @@ TextTable read_table(const SlidingBuffer::ReadAt& read_at, std::size_t block_siz
       sampled = true;
     }
   }
-  table.resize(counter.count());
-  return table;
+  keep_rows(counter.count(), rows);  // text after the last terminator belongs to no row
+  return rows;
 }
 
 }  // namespace
@@ -215,11 +238,13 @@ TextTable parse_delimited_text(std::string_view text, std::size_t block_size,
     if (offset >= text.size()) return std::size_t{0};
     return text.copy(buffer, size, static_cast<std::size_t>(offset));
   };
-  return read_table(read_at, block_size, text.size(), max_pending_rows);
+  return read_table(read_at, block_size, text.size(), max_pending_rows).table;
 }
 
-TextTable read_delimited_file(const std::string& path) {
-  Operation op("read_delimited_file");
+TextTable read_delimited_file(const std::string& path) { return read_delimited_rows(path).table; }
+
+DelimitedRows read_delimited_rows(const std::string& path) {
+  Operation op("read_delimited_rows");
   File file = File::open_read(path);
   if (!file.valid()) return {};
   const auto read_at = [&file](std::uint64_t offset, char* buffer, std::size_t size) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,14 @@ namespace zorpcot {
 // dropped and it is cut at every comma. Never fails: a file that cannot be
 // opened gives an empty table.
 TextTable read_delimited_file(const std::string& path);
+
+// A comma-separated file as read_delimited_file reads it, and the first of its rows (0-based)
+// whose text did not fit the 4096-byte window and was cut at its end, if any.
+struct DelimitedRows {
+  TextTable table;
+  std::optional<std::size_t> first_long_row;
+};
+DelimitedRows read_delimited_rows(const std::string& path);
 
 // The file is read in blocks of this size.
 inline constexpr std::size_t kReadBlock = std::size_t{1} << 20;

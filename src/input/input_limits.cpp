@@ -29,6 +29,13 @@ std::optional<std::string> first_short_row(const Rows& rows, std::size_t needed,
 
 }  // namespace
 
+std::optional<std::string> long_row_problem(std::optional<std::size_t> first_long_row,
+                                            const std::string& path) {
+  if (!first_long_row) return std::nullopt;
+  return "LINEA " + std::to_string(*first_long_row + 1) + " DE " + path +
+         ": MAS DE 4094 CARACTERES";
+}
+
 std::optional<std::string> header_file_problem(const TextTable& rows, const std::string& path) {
   if (rows.empty()) return no_rows(path);
   return first_short_row(rows, kShipmentFields, path,

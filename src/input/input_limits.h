@@ -13,6 +13,12 @@ inline constexpr std::size_t kShipmentFields = 50;
 // Fields every item row written under a shipment must carry.
 inline constexpr std::size_t kItemFields = 7;
 
+// A row longer than the reader's window, at its 0-based position in the file read from path:
+// the reader cut it into pieces that would pass for rows of their own, so the file cannot be
+// used. Nothing when there is none.
+std::optional<std::string> long_row_problem(std::optional<std::size_t> first_long_row,
+                                            const std::string& path);
+
 // Why the header file read from path cannot be used: no rows, or the first row with fewer
 // than 50 fields (its 1-based line); nothing when it can.
 std::optional<std::string> header_file_problem(const TextTable& rows, const std::string& path);

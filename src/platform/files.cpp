@@ -4,12 +4,15 @@ namespace zorpcot {
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_), name_taken_(other.name_taken_) {
+  other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
+    name_taken_ = other.name_taken_;
     other.fd_ = -1;
   }
   return *this;

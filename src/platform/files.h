@@ -16,6 +16,18 @@ bool is_regular_file(const std::string& path);
 // Deletes the file. Returns 0 on success, else the operating system's error code.
 int delete_file(const std::string& path);
 
+// True when the text can be part of a file name without naming another folder: it holds no
+// directory separator and no NUL byte ("/" and NUL here).
+bool fits_in_file_name(std::string_view text);
+
+// 0 when lines can be appended to the file (a missing one is created for the test and removed
+// again), else the operating system's error code.
+int appendable(const std::string& path);
+
+// 0 when the folder that holds the file has room for the bytes (taken and given back at once),
+// else the operating system's error code.
+int room_for(const std::string& path, std::uint64_t bytes);
+
 // An open file, closed when destroyed. An invalid file ignores every operation.
 class File {
  public:
@@ -32,14 +44,25 @@ class File {
   // Creates the file empty (replacing any file of that name), held without sharing; invalid on
   // failure.
   static File create(const std::string& path);
+  // Creates the file only when nothing has that name yet (a link there counts and is never
+  // followed), readable and writable by its owner only, held without sharing; invalid on
+  // failure, with name_taken() telling whether the name was already there.
+  static File create_new(const std::string& path);
+  // Opens the file for appending lines, creating it when missing; invalid on failure.
+  static File open_append(const std::string& path);
   // Opens the file for reading only; invalid on failure.
   static File open_read(const std::string& path);
 
   bool valid() const { return fd_ >= 0; }
   // True when the path still names this open file: it was not deleted, renamed or replaced.
   bool is_named(const std::string& path) const;
+  // For a file that create_new() could not create: whether its name was already taken.
+  bool name_taken() const { return name_taken_; }
   // Appends the bytes at the end of the file; false when any of them could not be written.
   bool append(std::string_view bytes);
+  // Appends the line in one write, so that appends of other processes never fall inside it;
+  // when it does not fit whole (a full disk) the part written is taken back. True when whole.
+  bool append_whole(std::string_view line);
   // Reads up to size bytes at the current position; returns the count read, 0 at end or on error.
   std::size_t read(char* buffer, std::size_t size);
   // Reads up to size bytes at the given offset without moving; 0 at end or on error.
@@ -51,6 +74,7 @@ class File {
  private:
   explicit File(int fd) : fd_(fd) {}
   int fd_ = -1;
+  bool name_taken_ = false;
 };
 
 // Makes the file `to` hold the bytes of the closed file `from`: a second name of the same file

@@ -70,10 +70,10 @@ TEST(RunSequence, EarlyEndsBeforeTheSettings) {
 
 TEST(RunSequence, ClearsThePreviousResultsAndReportsMissingInput) {
   RunFixture fixture;
-  for (const char* name : {"zorpcot.csv", "zorpcoterro.txt", "cotpedido.txt", "cotrespuesta.xml"}) {
+  for (const char* name :
+       {"zorpcot.csv", "zorpcoterro.txt", "zpcoterr.txt", "cotpedido.txt", "cotrespuesta.xml"}) {
     fixture.dir.write(std::string("out/") + name, "previous run\r\n");
   }
-  fixture.dir.write("out/zpcoterr.txt", "earlier\r\n");
 
   EXPECT_EQ(fixture.run(fixture.argument("S")).kind, Kind::ended_early);
 
@@ -85,8 +85,8 @@ TEST(RunSequence, ClearsThePreviousResultsAndReportsMissingInput) {
   EXPECT_FALSE(exists(fixture.out + "zorpcot.csv"));
   EXPECT_FALSE(exists(fixture.out + "cotpedido.txt"));
   EXPECT_FALSE(exists(fixture.out + "cotrespuesta.xml"));
+  EXPECT_FALSE(exists(fixture.out + "zpcoterr.txt"));
   EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"), "FALTA ARCHIVO CABECERA\r\n");
-  EXPECT_EQ(slurp(fixture.out + "zpcoterr.txt"), "earlier\r\n");  // never cleared
 }
 
 TEST(RunSequence, ShortHeaderNameSwitchesTheErrorFile) {
@@ -103,7 +103,7 @@ TEST(RunSequence, ShortHeaderNameSwitchesTheErrorFile) {
                                  "FALTA ARCHIVO ARTICULOS\r\n" + fixture.in +
                                      "zorpcotarti.csv O\r\n" + fixture.in + "zpcotart.csv"}}));
   EXPECT_FALSE(exists(fixture.out + "zorpcoterro.txt"));
-  EXPECT_EQ(slurp(fixture.out + "zpcoterr.txt"), "earlier\r\nFALTA ARCHIVO ARTICULOS\r\n");
+  EXPECT_EQ(slurp(fixture.out + "zpcoterr.txt"), "FALTA ARCHIVO ARTICULOS\r\n");
 }
 
 TEST(RunSequence, InputFilesThatAreDirectoriesCountAsAbsent) {

@@ -79,8 +79,9 @@ class RequestFileTest : public ::testing::Test, public test::StageRun {
   }
 
   bool write() { return write(make_batch(shipments, items)); }
-  bool write(const Batch& batch) {
-    request = write_request_file(batch, settings, installation.origin_cuit, report);
+  bool write(Batch batch) {
+    request = write_request_file(batch, settings, installation.origin_cuit, fake.random, fake.clock,
+                                 report);
     return request.has_value();
   }
   std::string copy() const { return slurp(settings.request_copy_file); }
@@ -208,7 +209,6 @@ TEST_F(RequestFileTest, RecordsCarryTheFieldsAsHeldAndTheAmountsInHundredths) {
       {"1500.5", "150050", "150050"},
       {"20", "2000", "2000"},
       {"", "0", "0"},
-      {"1500,50", "150000", "150000"},
       {"0.125", "13", "13"},
       {"-12.345", "-1235", "-1235"},
       {"999999999999.99", "99999999999999", ""},  // fits width 14 only
@@ -239,7 +239,7 @@ TEST_F(RequestFileTest, RecordsCarryTheFieldsAsHeldAndTheAmountsInHundredths) {
   // A "|" inside a field is written as it is and so adds a field.
   EXPECT_EQ(split(lines.at(line), "|").size(), 45u);
   EXPECT_NE(lines.at(line).find("|F12|a|b|F14|"), std::string::npos);
-  EXPECT_EQ(lines.at(line + 1), "04|9");
+  EXPECT_EQ(lines.at(line + 1), "04|8");
 }
 
 TEST_F(RequestFileTest, TrailerCountsTheShipments) {
@@ -251,21 +251,33 @@ TEST_F(RequestFileTest, TrailerCountsTheShipments) {
     EXPECT_TRUE(copy().ends_with(expected)) << copy().substr(copy().size() - 20);
     EXPECT_EQ(lines_of(copy()).size(), count + 2);
     EXPECT_EQ(request->recipients.size(), count);
+    std::filesystem::remove(request->path);  // the next run may take the same name
   }
 }
 
-TEST_F(RequestFileTest, BothFilesReplaceEarlierOnesAndEndWithTheTrailersLineEnd) {
+TEST_F(RequestFileTest, CopyReplacesAnEarlierOneAndBothEndWithTheTrailersLineEnd) {
   shipments = {shipment_row({{50, "A"}}), shipment_row({{50, "B"}})};
   items = {item_row("A", "a"), item_row("B", "b")};
-  const std::string earlier(100000, 'x');
-  dir.write("out/cotpedido.txt", earlier);
-  dir.write("temp/TB_20111111112_10_20230809_736001.TXT", earlier);
+  dir.write("out/cotpedido.txt", std::string(100000, 'x'));
   ASSERT_TRUE(write());
   EXPECT_EQ(temporary(), copy());
   EXPECT_TRUE(copy().starts_with("01|20111111112\r\n02|"));
   EXPECT_TRUE(copy().ends_with("\r\n03|b|1|100|C|D|u|100\r\n04|2\r\n"));
   EXPECT_EQ(copy().find("\r\n\r\n"), std::string::npos);
   EXPECT_EQ(copy().find('x'), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(request->path).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(RequestFileTest, TakenTemporaryNameDrawsANewDocumentNumber) {
+  shipments = {shipment_row({{50, "A"}})};
+  fake.random = ScriptedRandom({412});  // the new draw; the clock still reads 10:00:00.600
+  const std::string earlier = dir.write("temp/TB_20111111112_10_20230809_736001.TXT", "earlier");
+  ASSERT_TRUE(write());
+  EXPECT_EQ(slurp(earlier), "earlier");
+  EXPECT_EQ(request->path, settings.temp_dir + "TB_20111111112_10_20230809_236001.TXT");
+  EXPECT_EQ(request->recipients[0].unique_number, "091R000141236001");
+  EXPECT_NE(temporary().find("|091R000141236001|"), std::string::npos) << temporary();
 }
 
 TEST_F(RequestFileTest, LargeBatchFilesAreIdentical) {
@@ -400,11 +412,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     1,
                     {"CAMPO 47 NO VALIDO PARA NOMBRE DE ARCHIVO: ../../etc"}},
-        RefusalCase{"DoorWithBackslash",
-                    {{48, "..\\x"}},
-                    {},
-                    1,
-                    {"CAMPO 48 NO VALIDO PARA NOMBRE DE ARCHIVO: ..\\x"}},
         RefusalCase{"PlantWithNulAndControlBytes",
                     {{47, std::string("1\0\r\n", 4)}},
                     {},

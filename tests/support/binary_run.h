@@ -24,10 +24,11 @@ struct BinaryRun {
   }
 
   // Runs zorpcot with the arguments and the environment, waiting for it to end.
-  ProcessResult run(const std::vector<std::string>& arguments) const {
+  ProcessResult run(const std::vector<std::string>& arguments,
+                    ErrorStream error_stream = ErrorStream::captured) const {
     std::vector<std::string> all = system.leading_arguments();
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return run_process(system.program(), all, dir.path(), environment);
+    return run_process(system.program(), all, dir.path(), environment, error_stream);
   }
 
   const SystemUnderTest& system = SystemUnderTest::chosen();

@@ -1,6 +1,7 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -79,7 +80,8 @@ std::string json_field(const std::string& line, const std::string& key) {
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& working_dir,
-                          const std::map<std::string, std::string>& environment) {
+                          const std::map<std::string, std::string>& environment,
+                          ErrorStream error_stream) {
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
@@ -88,7 +90,16 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  if (error_stream == ErrorStream::closed) {
+    posix_spawn_file_actions_addclose(&actions, 2);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  }
+  if (error_stream != ErrorStream::captured) {
+    // Nobody reads it: the pipe's reading end is gone before the program starts.
+    ::close(err_pipe[0]);
+    err_pipe[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
 
@@ -122,6 +133,11 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.peak_memory_kib = usage.ru_maxrss;
   return result;
+}
+
+void PrintTo(const LoggedNotice& notice, std::ostream* out) {
+  *out << "{" << notice.kind << ", \"" << notice.title << "\", "
+       << ::testing::PrintToString(notice.text) << "}";
 }
 
 std::vector<LoggedNotice> read_notice_log(const std::string& path) {

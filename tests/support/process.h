@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,19 @@ struct ProcessResult {
   long peak_memory_kib = 0;  // the largest resident set the process had
 };
 
+// What the program finds as its standard error.
+enum class ErrorStream {
+  captured,     // a pipe read to its end into ProcessResult::err
+  closed,       // no open descriptor 2 at all
+  broken_pipe,  // a pipe whose reading end is already closed
+};
+
 // Runs the program with the arguments in the working directory, with exactly the given
 // environment (nothing inherited), and waits for it; never through a shell.
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& working_dir,
-                          const std::map<std::string, std::string>& environment);
+                          const std::map<std::string, std::string>& environment,
+                          ErrorStream error_stream = ErrorStream::captured);
 
 // One notice as logged by ZORPCOT_NOTICES=file:PATH.
 struct LoggedNotice {
@@ -27,6 +36,9 @@ struct LoggedNotice {
   std::string text;
   bool operator==(const LoggedNotice&) const = default;
 };
+
+// How a failing expectation shows a notice.
+void PrintTo(const LoggedNotice& notice, std::ostream* out);
 
 // The notices of a notice log, in order (JSON lines with kind, title and text).
 std::vector<LoggedNotice> read_notice_log(const std::string& path);

@@ -1,5 +1,7 @@
 #include "support/shipment_lines.h"
 
+#include <cstdio>
+
 namespace zorpcot::test {
 
 std::string header_line(const std::string& part2, const std::string& key) {
@@ -12,6 +14,18 @@ std::string header_line(const std::string& part2, const std::string& key) {
                                  : "F" + std::to_string(field));
   }
   return line + ",1500.50,1,0,," + key + "\r\n";
+}
+
+ShipmentFiles shipment_files(const std::string& prefix, int count) {
+  ShipmentFiles files;
+  for (int n = 1; n <= count; ++n) {
+    char place[8];
+    std::snprintf(place, sizeof place, "%03d", n);
+    const std::string key = "K" + std::string(place);
+    files.headers += header_line(prefix + place, key);
+    files.items += key + ",P" + place + ",1,12.50,KG,ARTICULO,kg,1\r\n";
+  }
+  return files;
 }
 
 }  // namespace zorpcot::test

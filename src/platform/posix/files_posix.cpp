@@ -2,6 +2,7 @@
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,39 @@ bool is_regular_file(const std::string& path) {
 
 int delete_file(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
+bool fits_in_file_name(std::string_view text) {
+  return text.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+int appendable(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    ::unlink(path.c_str());
+  } else if (errno == EEXIST) {
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  }
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+int room_for(const std::string& path, std::uint64_t bytes) {
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  // An unnamed file in the folder holds the room while it is open and gives it back on close.
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    error = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes));
+    ::close(fd);
+  }
+  if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
+  // A file system without unnamed files or reservations: its free space must do.
+  struct statvfs info {};
+  if (::statvfs(dir.c_str(), &info) != 0) return errno;
+  return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize >= bytes ? 0 : ENOSPC;
+}
+
 File File::open_existing(const std::string& path) {
   return File(::open(path.c_str(), O_RDWR | O_CLOEXEC));
 }
@@ -29,6 +63,23 @@ File File::create(const std::string& path) {
   // Held without sharing while open: an advisory lock, the closest this system offers.
   if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
   return File(fd);
+}
+
+File File::create_new(const std::string& path) {
+  const int fd =
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  File file(fd);
+  if (fd >= 0) {
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    // The mode given at creation is narrowed by the umask, never widened; this pins it.
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+  }
+  file.name_taken_ = fd < 0 && errno == EEXIST;
+  return file;
+}
+
+File File::open_append(const std::string& path) {
+  return File(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
 }
 
 File File::open_read(const std::string& path) {
@@ -52,6 +103,21 @@ bool File::append(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+bool File::append_whole(std::string_view line) {
+  if (fd_ < 0) return false;
+  ssize_t written;
+  do {
+    written = ::write(fd_, line.data(), line.size());
+  } while (written < 0 && errno == EINTR);
+  if (written == static_cast<ssize_t>(line.size())) return true;
+  if (written > 0) {
+    // The file offset stands right after the part written: take that part back.
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    if (end >= written) ::ftruncate(fd_, end - written);
+  }
+  return false;
 }
 
 std::size_t File::read(char* buffer, std::size_t size) {

@@ -1,0 +1,199 @@
+// The result files of the built zorpcot when the output folder misbehaves: a full disk, a
+// read-only mount, a missing folder, files that cannot be deleted. Every line the caller reads
+// must be whole and this run's own, and a batch whose results cannot be recorded is not sent.
+// The mounts are private to the test (a mount namespace of its own; CI runs as root).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/binary_run.h"
+#include "support/cot_sandbox.h"
+#include "support/installation_file.h"
+#include "support/loopback_server.h"
+#include "support/private_mounts.h"
+#include "support/process.h"
+#include "support/scripted_service.h"
+#include "support/shipment_lines.h"
+#include "support/temp_dir.h"
+
+namespace zorpcot {
+namespace {
+
+using test::LoggedNotice;
+using test::slurp;
+
+const std::string kPassword = "result-files 5";
+constexpr std::size_t kPage = 4096;
+
+// Private mounts need root: CI has it, a developer's plain account may not.
+#define SKIP_WITHOUT_PRIVATE_MOUNTS()                              \
+  if (const auto why = test::PrivateMounts::unavailable()) {       \
+    GTEST_SKIP() << "private mounts unavailable (" << *why << ")"; \
+  }
+
+// A run of one or more shipments in a folder of its own; the output folder may be replaced.
+struct ResultRun : test::BinaryRun {
+  explicit ResultRun(int shipments = 1) {
+    const test::ShipmentFiles files = test::shipment_files("1A", shipments);
+    dir.write("in/zorpcotcabe.csv", files.headers);
+    dir.write("in/zorpcotarti.csv", files.items);
+  }
+
+  // A silent run without receipt against the host.
+  test::ProcessResult zorpcot(const std::string& host) {
+    test::InstallationValues installation;
+    installation.test_host = host;
+    install(installation);
+    return run({"0,B,," + kPassword + ",S," + in + "," + out + ",N"});
+  }
+
+  // The destructor undoes the mounts before the folder is removed.
+  test::PrivateMounts mounts;
+};
+
+// The answer of an accepted batch whose three shipments carry unique numbers that make each
+// output line 1500 bytes long, padded so that the answer file takes exactly answer_pages pages.
+std::string long_line_answer(std::size_t answer_pages, std::vector<std::string>& lines) {
+  std::string body =
+      "<?xml version=\"1.0\"?>\r\n<respuesta><cuitEmpresa>20111111112</cuitEmpresa>"
+      "<numeroComprobante>123</numeroComprobante><codigoIntegridad>ABC</codigoIntegridad>\r\n";
+  for (const char n : {'1', '2', '3'}) {
+    const std::string unique = std::string("U") + n + std::string(1500 - 24, n);
+    lines.push_back("NUEVO COT    ," + unique + ",123,ABC\r\n");
+    body += "<remito><numeroUnico>" + unique + "</numeroUnico><procesado>SI</procesado>" +
+            "<cot>1</cot></remito>\r\n";
+  }
+  const std::string end = "</respuesta>";
+  const std::size_t padding = answer_pages * kPage - 2 - body.size() - end.size() - 7;
+  return body + "<!--" + std::string(padding, ' ') + "-->" + end;  // the file adds CR LF
+}
+
+// The disk fills up while the output lines are written: the line that does not fit whole is
+// taken back, so the caller never reads half a line.
+TEST(ResultFiles, FullDiskNeverLeavesATornLine) {
+  SKIP_WITHOUT_PRIVATE_MOUNTS();
+  ResultRun run;
+  std::vector<std::string> lines;
+  const std::string answer = long_line_answer(8, lines);
+  test::LoopbackServer server({.reply = {{test::answer_reply(answer)}}});
+  // Room for the request copy (one page), the answer (eight) and one page of output lines:
+  // the first two lines fill 3000 bytes of it, the third would cross into a page there is not.
+  run.mounts.tmpfs(run.out, 64 * kPage);
+  test::fill_leaving(run.out, "filler", 10 * kPage);
+
+  const test::ProcessResult result = run.zorpcot("127.0.0.1:" + std::to_string(server.port()));
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_TRUE(server.finish().accepted);
+  EXPECT_EQ(slurp(run.out + "cotrespuesta.xml"), answer + "\r\n");
+  EXPECT_EQ(slurp(run.out + "zorpcot.csv"), lines[0] + lines[1]);
+}
+
+// An output folder that cannot take the result files: nothing is sent, and a warning says so
+// even in a silent run.
+TEST(ResultFiles, BatchIsNotSentWhenItsResultsCannotBeRecorded) {
+  struct Case {
+    const char* name;
+    const char* error;  // the system's error code, five characters wide
+    void (*arrange)(ResultRun&);
+  };
+  const Case cases[] = {
+      {"missing folder", "    2", [](ResultRun& run) { run.out = run.dir.file("nowhere/"); }},
+      {"a file in the folder's place", "   20",
+       [](ResultRun& run) { run.out = run.dir.write("outfile", "x") + "/"; }},
+      {"read-only mount", "   30", [](ResultRun& run) { run.mounts.read_only(run.out); }},
+      {"full disk", "   28",
+       [](ResultRun& run) {
+         run.mounts.tmpfs(run.out, 16 * kPage);
+         test::fill_leaving(run.out, "filler", 0);
+       }},
+  };
+  SKIP_WITHOUT_PRIVATE_MOUNTS();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResultRun run;
+    test::CotSandbox sandbox(run.dir.mkdir("sandbox"), {}, kPassword);
+    c.arrange(run);
+
+    const test::ProcessResult result = run.zorpcot(sandbox.host());
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(sandbox.log().find("POST"), std::string::npos) << sandbox.log();
+    EXPECT_EQ(test::read_notice_log(run.notices),
+              (std::vector<LoggedNotice>{{"warning", "ZORPCOT 4.0",
+                                          "ERROR AL GRABAR ARCHIVO\r\n" + run.out +
+                                              "zorpcot.csv\r\nERROR: " + c.error +
+                                              "\r\nLOTE NO ENVIADO"}}));
+    EXPECT_EQ(slurp(run.out + "zorpcot.csv").find("NUEVO COT"), std::string::npos);
+  }
+}
+
+// The previous run's output file cannot be deleted: the run ends there. When the error line
+// about it cannot be written either, the warning is shown even in a silent run, or the caller
+// would take the previous run's lines for this run's.
+TEST(ResultFiles, UndeletablePreviousResultsAreReportedWhereTheCallerLooks) {
+  struct Case {
+    const char* name;
+    bool error_file_writable;
+  };
+  SKIP_WITHOUT_PRIVATE_MOUNTS();
+  for (const Case& c : {Case{"immutable output file", true}, Case{"read-only mount", false}}) {
+    SCOPED_TRACE(c.name);
+    ResultRun run;
+    test::CotSandbox sandbox(run.dir.mkdir("sandbox"), {}, kPassword);
+    const std::string previous = run.dir.write("out/zorpcot.csv", "NUEVO COT    ,VIEJO,1,A\r\n");
+    if (c.error_file_writable) {
+      ASSERT_EQ(std::system(("chattr +i '" + previous + "'").c_str()), 0);
+    } else {
+      run.mounts.read_only(run.out);
+    }
+
+    const test::ProcessResult result = run.zorpcot(sandbox.host());
+    if (c.error_file_writable) std::system(("chattr -i '" + previous + "'").c_str());
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(sandbox.log().find("POST"), std::string::npos) << sandbox.log();
+    EXPECT_EQ(slurp(previous), "NUEVO COT    ,VIEJO,1,A\r\n");
+    const std::vector<LoggedNotice> shown = {
+        {"warning", "ZORPCOT 4.0", "ERROR AL BORRAR ARCHIVO\r\n" + previous}};
+    EXPECT_EQ(test::read_notice_log(run.notices),
+              c.error_file_writable ? std::vector<LoggedNotice>{} : shown);
+    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"),
+              c.error_file_writable ? "ERROR AL BORRAR " + previous + "\r\n" : "<missing>");
+  }
+}
+
+// The short-named error file is cleared at the start of a run like the long-named one, so its
+// lines are this run's only; when it cannot be deleted the run ends there.
+TEST(ResultFiles, ShortNamedErrorFileIsClearedAtTheStart) {
+  for (const bool deletable : {true, false}) {
+    SCOPED_TRACE(deletable ? "deletable" : "immutable");
+    ResultRun run;
+    test::CotSandbox sandbox(run.dir.mkdir("sandbox"), {"--reject", "1A:7:SIN STOCK"}, kPassword);
+    std::filesystem::rename(run.in + "zorpcotcabe.csv", run.in + "zpcotcab.csv");
+    const std::string short_name = run.dir.write("out/zpcoterr.txt", "LINEA ANTERIOR\r\n");
+    const std::string copy = run.dir.write("out/cotpedido.txt", "PEDIDO ANTERIOR\r\n");
+    if (!deletable) ASSERT_EQ(std::system(("chattr +i '" + short_name + "'").c_str()), 0);
+
+    const test::ProcessResult result = run.zorpcot(sandbox.host());
+    if (!deletable) std::system(("chattr -i '" + short_name + "'").c_str());
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    if (deletable) {
+      const std::string errors = slurp(short_name);
+      EXPECT_EQ(errors.rfind("ERROR CODIGO: 7;SIN STOCK;1A0010001", 0), 0u) << errors;
+      EXPECT_EQ(errors.substr(errors.find("\r\n")), "\r\nERROR AL TRAMITAR EL COT\r\n");
+    } else {
+      EXPECT_EQ(sandbox.log().find("POST"), std::string::npos) << sandbox.log();
+      EXPECT_EQ(slurp(short_name), "LINEA ANTERIOR\r\n");
+      EXPECT_EQ(slurp(copy), "PEDIDO ANTERIOR\r\n");
+      EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "ERROR AL BORRAR " + short_name + "\r\n");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorpcot
