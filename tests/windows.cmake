@@ -16,7 +16,8 @@ list(REMOVE_ITEM test_sources ${linux_only_tests})
 
 add_library(zorpcot_testsupport STATIC
   support/fakes.cpp support/installation_file.cpp support/shipment_lines.cpp
-  support/system_under_test.cpp support/temp_dir.cpp support/win/locked_file_win.cpp)
+  support/system_under_test.cpp support/temp_dir.cpp support/win/locked_file_win.cpp
+  support/win/file_rules_win.cpp)
 target_include_directories(zorpcot_testsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(zorpcot_testsupport PUBLIC zorpcot_core gtest gmock)
 target_compile_definitions(zorpcot_testsupport PUBLIC ZORPCOT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -10,6 +10,9 @@ bool append_line(const std::string& path, const std::string& line) {
 bool HeldLineFile::append(const std::string& path, const std::string& line) {
   // Reopened when the name changed or no longer names the file held (deleted or replaced).
   if (path != path_ || !file_.is_named(path)) {
+    // Closed first: a deleted file whose last holder this is must be gone before its name is
+    // taken anew (Windows frees the name only then).
+    file_.close();
     file_ = File::open_append(path);
     path_ = path;
   }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/file_rules.h"
 #include "support/locked_file.h"
 #include "support/temp_dir.h"
 
@@ -69,10 +70,19 @@ TEST(HeldLineFile, AppendsEachLineAtTheEndAndFollowsTheName) {
   held.append(dir.file("missing/zorpcot.csv"), "lost");
   held.append(short_name, "fourth");
   EXPECT_EQ(slurp(short_name), "third\r\nfourth\r\n");
+}
 
-  std::filesystem::remove(short_name);  // deleted by someone else: the next line makes it anew
-  held.append(short_name, "fifth");
-  EXPECT_EQ(slurp(short_name), "fifth\r\n");
+TEST(HeldLineFile, AFileDeletedMeanwhileIsMadeAnew) {
+  if (!test::deleted_names_free_at_once()) {
+    GTEST_SKIP() << "Wine keeps a deleted file's name until its last handle closes";
+  }
+  TempDir dir;
+  const std::string path = dir.file("zorpcoterro.txt");
+  HeldLineFile held;
+  held.append(path, "first");
+  std::filesystem::remove(path);  // deleted by someone else: the next line makes it anew
+  held.append(path, "second");
+  EXPECT_EQ(slurp(path), "second\r\n");
 }
 
 }  // namespace

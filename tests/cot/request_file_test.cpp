@@ -12,6 +12,7 @@
 #include "core/batch.h"
 #include "input/batch_reader.h"
 #include "support/fakes.h"
+#include "support/file_rules.h"
 #include "support/stage_run.h"
 #include "support/temp_dir.h"
 
@@ -265,8 +266,7 @@ TEST_F(RequestFileTest, CopyReplacesAnEarlierOneAndBothEndWithTheTrailersLineEnd
   EXPECT_TRUE(copy().ends_with("\r\n03|b|1|100|C|D|u|100\r\n04|2\r\n"));
   EXPECT_EQ(copy().find("\r\n\r\n"), std::string::npos);
   EXPECT_EQ(copy().find('x'), std::string::npos);
-  EXPECT_EQ(std::filesystem::status(request->path).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_TRUE(test::owner_only(request->path));
 }
 
 TEST_F(RequestFileTest, TakenTemporaryNameDrawsANewDocumentNumber) {

@@ -325,7 +325,7 @@ std::string with_folder(std::string text, const std::string& folder) {
 TEST_P(InputLimits, ReportedWithFileAndLineBeforeAnythingIsSent) {
   for (const bool silent : {false, true}) {
     SCOPED_TRACE(silent ? "silent" : "not silent");
-    std::filesystem::remove(settings.error_file);
+    settings.error_file = dir.file(silent ? "silent.txt" : "zorpcoterro.txt");
     notices.shown.clear();
     settings.silent = silent;
     write_inputs(GetParam().header_file, GetParam().items_file);

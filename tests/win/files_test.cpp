@@ -1,10 +1,13 @@
-// Files on Windows: sharing as the line files need it, existence, deletion errors.
+// Files on Windows: sharing as the line files need it, existence, deletion errors, names.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
+#include "support/locked_file.h"
+#include "support/file_rules.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {
@@ -40,6 +43,82 @@ TEST(WindowsFiles, AppendsShareTheFileACreatedFileIsHeldAlone) {
   held.close();
   EXPECT_EQ(delete_file(dir.file("held.txt")), 0);
   EXPECT_EQ(delete_file(dir.file("held.txt")), 2);  // ERROR_FILE_NOT_FOUND
+}
+
+TEST(WindowsFiles, FileNamesRefuseWhatWindowsReserves) {
+  struct Case {
+    std::string text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"TB_20111111112_0103_20230809_736001.TXT", true},
+      {"plant 7-A_(b)", true},
+      {"\xD1", true},  // 8-bit letters pass through
+      {"a\\b", false},
+      {"a/b", false},
+      {"C:", false},
+      {"<", false},
+      {">", false},
+      {"\"", false},
+      {"|", false},
+      {"?", false},
+      {"*", false},
+      {"tab\tin", false},
+      {"\x1F", false},
+      {std::string("nul\0", 4), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fits_in_file_name(c.text), c.fits) << c.text;
+}
+
+TEST(WindowsFiles, CreateNewTakesAFreeNameOnlyForItsOwnerAlone) {
+  test::TempDir dir;
+  const std::string path = dir.file("TB_1.TXT");
+  File created = File::create_new(path);
+  ASSERT_TRUE(created.valid());
+  EXPECT_TRUE(test::owner_only(path));
+  EXPECT_FALSE(File::open_read(path).valid());  // held without sharing
+
+  File again = File::create_new(path);
+  EXPECT_FALSE(again.valid());
+  EXPECT_TRUE(again.name_taken());
+  File in_missing_folder = File::create_new(dir.file("missing\\TB_2.TXT"));
+  EXPECT_FALSE(in_missing_folder.valid());
+  EXPECT_FALSE(in_missing_folder.name_taken());
+}
+
+TEST(WindowsFiles, HeldAppendsLetOthersReadAppendRenameAndDelete) {
+  test::TempDir dir;
+  const std::string path = dir.file("zorpcot.csv");
+  File held = File::open_append(path);
+  ASSERT_TRUE(held.valid());
+  EXPECT_TRUE(held.append_whole("first\r\n"));
+  File other = File::open_append(path);
+  EXPECT_TRUE(other.append_whole("other\r\n"));
+  EXPECT_TRUE(held.append_whole("second\r\n"));
+  EXPECT_EQ(test::slurp(path), "first\r\nother\r\nsecond\r\n");
+  EXPECT_TRUE(held.is_named(path));
+
+  const std::string moved = dir.file("moved.csv");
+  ASSERT_TRUE(MoveFileA(path.c_str(), moved.c_str()));
+  EXPECT_FALSE(held.is_named(path));
+  EXPECT_TRUE(held.is_named(moved));
+  EXPECT_EQ(delete_file(moved), 0);
+}
+
+TEST(WindowsFiles, AppendableAndRoomForGiveTheSystemsErrorCode) {
+  test::TempDir dir;
+  const std::string missing = dir.file("zorpcot.csv");
+  EXPECT_EQ(appendable(missing), 0);
+  EXPECT_FALSE(is_regular_file(missing));  // created for the test only
+  EXPECT_EQ(appendable(dir.file("no folder\\zorpcot.csv")), 3);  // ERROR_PATH_NOT_FOUND
+  EXPECT_EQ(appendable(dir.mkdir("folder")), 5);                   // ERROR_ACCESS_DENIED
+  const std::string locked = dir.write("locked.csv", "x");
+  test::LockedFile lock(locked);
+  ASSERT_TRUE(lock.locked());
+  EXPECT_EQ(appendable(locked), kSharingViolation);
+
+  EXPECT_EQ(room_for(missing, 1000), 0);
+  EXPECT_EQ(room_for(missing, std::uint64_t{1} << 62), 112);  // ERROR_DISK_FULL
 }
 
 TEST(WindowsFiles, ReadAtLeavesThePositionAlone) {

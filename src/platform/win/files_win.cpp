@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -29,14 +31,99 @@ HANDLE open_handle(const std::string& path, DWORD access, DWORD sharing, DWORD d
                      nullptr);
 }
 
+// Appends share everything: other runs append too, and the caller may read, rename or delete
+// the file meanwhile (the holder then opens the name anew).
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Writing and truncating (a short line is taken back); every write goes to the end of file.
+constexpr DWORD kAppendAccess = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_READ_ATTRIBUTES;
+
+// A security descriptor whose only entry gives the current user full access, not inherited
+// from the folder. Empty when the user cannot be found.
+class OwnerOnly {
+ public:
+  OwnerOnly() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+    DWORD size = sizeof user_;
+    const bool found = GetTokenInformation(token, TokenUser, user_, size, &size);
+    CloseHandle(token);
+    const PSID sid = reinterpret_cast<TOKEN_USER*>(user_)->User.Sid;
+    valid_ =
+        found && InitializeAcl(reinterpret_cast<ACL*>(acl_), sizeof acl_, ACL_REVISION) &&
+        AddAccessAllowedAce(reinterpret_cast<ACL*>(acl_), ACL_REVISION, FILE_ALL_ACCESS, sid) &&
+        InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+        SetSecurityDescriptorDacl(&descriptor_, TRUE, reinterpret_cast<ACL*>(acl_), FALSE) &&
+        SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+    attributes_.lpSecurityDescriptor = &descriptor_;
+  }
+  SECURITY_ATTRIBUTES* attributes() { return valid_ ? &attributes_ : nullptr; }
+
+ private:
+  alignas(8) unsigned char user_[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)] = {};
+  alignas(8) unsigned char acl_[256] = {};
+  SECURITY_DESCRIPTOR descriptor_{};
+  SECURITY_ATTRIBUTES attributes_{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+  bool valid_ = false;
+};
+
+// The file's number on its volume. Asked of the file system directly: the volume's serial
+// number that GetFileInformationByHandle adds costs a thousand times more under Wine, and the
+// holder of a line file asks for every line. The volume is not compared: the same path would
+// have to lead to another volume, its folder replaced by a mount point during the run.
+std::optional<LONGLONG> file_index(HANDLE handle) {
+  IO_STATUS_BLOCK status{};
+  LARGE_INTEGER index{};  // FILE_INTERNAL_INFORMATION
+  if (!NT_SUCCESS(
+          NtQueryInformationFile(handle, &status, &index, sizeof index, FileInternalInformation))) {
+    return std::nullopt;
+  }
+  return index.QuadPart;
+}
+
+// The folder part of a path ("" for the current folder), with its separator.
+std::string folder_of(const std::string& path) {
+  const auto separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? "" : path.substr(0, separator + 1);
+}
+
 }  // namespace
+
+bool fits_in_file_name(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return text.find_first_of("\\/<>:\"|?*") == std::string_view::npos;
+}
+
+int appendable(const std::string& path) {
+  // A missing file is created for the test and deleted when its handle closes.
+  HANDLE handle = CreateFileA(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+    handle = open_handle(path, FILE_APPEND_DATA, kShareAll, OPEN_EXISTING);
+  }
+  if (handle == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+  CloseHandle(handle);
+  return 0;
+}
+
+int room_for(const std::string& path, std::uint64_t bytes) {
+  const std::string folder = folder_of(path);
+  ULARGE_INTEGER available{};
+  // The bytes free to this user (disk quotas included).
+  if (!GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &available, nullptr,
+                           nullptr)) {
+    return static_cast<int>(GetLastError());
+  }
+  return available.QuadPart >= bytes ? 0 : ERROR_DISK_FULL;
+}
 
 bool is_regular_file(const std::string& path) {
   // Opened for its attributes only, which no sharing mode of another process stops; devices
   // (NUL, COM1, ...) and directories count as absent.
-  const HANDLE handle =
-      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION information{};
   const bool regular = GetFileType(handle) == FILE_TYPE_DISK &&
@@ -59,6 +146,23 @@ File File::create(const std::string& path) {
   return File(descriptor(open_handle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS)));
 }
 
+File File::create_new(const std::string& path) {
+  OwnerOnly owner_only;
+  // A reparse point (a link) under the name is opened as itself, so it counts as taken.
+  const HANDLE handle =
+      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, owner_only.attributes(),
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const DWORD error = GetLastError();
+  File file(descriptor(handle));
+  file.name_taken_ = handle == INVALID_HANDLE_VALUE &&
+                     (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+  return file;
+}
+
+File File::open_append(const std::string& path) {
+  return File(descriptor(open_handle(path, kAppendAccess, kShareAll, OPEN_ALWAYS)));
+}
+
 File File::open_read(const std::string& path) {
   return File(descriptor(
       open_handle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING)));
@@ -76,6 +180,30 @@ bool File::append(std::string_view bytes) {
     bytes.remove_prefix(written);
   }
   return true;
+}
+
+bool File::append_whole(std::string_view line) {
+  if (fd_ < 0 || line.size() > MAXDWORD) return false;
+  const HANDLE handle = handle_of(fd_);
+  // Offset all ones: at the end of file as it is at the moment of writing, in one step.
+  OVERLAPPED at_end{};
+  at_end.Offset = MAXDWORD;
+  at_end.OffsetHigh = MAXDWORD;
+  DWORD written = 0;
+  if (WriteFile(handle, line.data(), static_cast<DWORD>(line.size()), &written, &at_end) &&
+      written == line.size()) {
+    return true;
+  }
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER end{};
+  // The file position stands right after the part written: take that part back.
+  if (written > 0 && SetFilePointerEx(handle, zero, &end, FILE_CURRENT) &&
+      end.QuadPart >= written) {
+    FILE_END_OF_FILE_INFO cut{};
+    cut.EndOfFile.QuadPart = end.QuadPart - written;
+    SetFileInformationByHandle(handle, FileEndOfFileInfo, &cut, sizeof cut);
+  }
+  return false;
 }
 
 std::size_t File::read(char* buffer, std::size_t size) {
@@ -104,17 +232,18 @@ std::size_t File::read_at(std::uint64_t offset, char* buffer, std::size_t size) 
 
 bool File::is_named(const std::string& path) const {
   if (fd_ < 0) return false;
-  const HANDLE named = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                   FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+  // A deleted file stays reachable by its name until its last handle closes (Windows without
+  // POSIX deletion): it counts as no longer named.
+  FILE_STANDARD_INFO standard{};
+  if (!GetFileInformationByHandleEx(handle_of(fd_), FileStandardInfo, &standard, sizeof standard) ||
+      standard.DeletePending) {
+    return false;
+  }
+  const HANDLE named = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION open_info{};
-  BY_HANDLE_FILE_INFORMATION named_info{};
-  const bool same = GetFileInformationByHandle(handle_of(fd_), &open_info) &&
-                    GetFileInformationByHandle(named, &named_info) &&
-                    open_info.dwVolumeSerialNumber == named_info.dwVolumeSerialNumber &&
-                    open_info.nFileIndexHigh == named_info.nFileIndexHigh &&
-                    open_info.nFileIndexLow == named_info.nFileIndexLow;
+  const std::optional<LONGLONG> open_index = file_index(handle_of(fd_));
+  const bool same = open_index && open_index == file_index(named);
   CloseHandle(named);
   return same;
 }
