@@ -32,7 +32,7 @@ std::size_t write_item_line(std::FILE* out, int shipment, unsigned i) {
   char line[256];
   const int length = std::snprintf(
       line, sizeof line,
-      "K%03d-%07u,77912345%05u,\"TORNILLO HEXAGONAL ACERO %u/4 X %u, ZINCADO\",%u.%02u,%u.00,"
+      "K%03d-%07u,77912345%05u,\"TORNILLO HEXAGONAL ACERO %u/4 X %u ZINCADO\",%u.%02u,%u.00,"
       "UNIDADES,%u,0\r\n",
       shipment, i, i % 100000, i % 8, i % 5, (i * 37) % 100000, i % 100, 1 + i % 50, i % 3);
   return std::fwrite(line, 1, static_cast<std::size_t>(length), out);

@@ -1,6 +1,7 @@
 // Writing the COT request file for 99 shipments and 1,000,000 items, against writing the same
-// bytes into the same two files in 64 KiB blocks. The items come once grouped by
-// shipment (the usual file) and once interleaved, so that the item index has to sort.
+// bytes into the same two files in 64 KiB blocks. The writer reads each item's row again from
+// the items file. The items come once grouped by shipment (the usual file) and once
+// interleaved, so that the rows of a shipment lie apart.
 //
 // Usage: request_file_bench [repetitions]   (default 5; the median of each side is printed)
 
@@ -22,6 +23,7 @@
 #include "core/report.h"
 #include "core/run_settings.h"
 #include "cot/request_file.h"
+#include "input/item_scan.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/notices.h"
@@ -61,18 +63,19 @@ Table shipments() {
   return rows;
 }
 
-// Item j belongs to shipment 1 + j / (items per shipment) when grouped, 1 + j % 99 otherwise.
-TextTable items(bool grouped) {
-  TextTable rows;
+// Writes the items file at path: item j belongs to shipment 1 + j / (items per shipment) when
+// grouped, 1 + j % 99 otherwise.
+void write_items(bool grouped, const std::string& path) {
+  std::string lines;
   const int per_shipment = (kItems + kShipments - 1) / kShipments;
   for (int j = 0; j < kItems; ++j) {
     const int shipment = grouped ? 1 + j / per_shipment : 1 + j % kShipments;
-    rows.push_back({key_of(shipment) + "-" + std::to_string(j), "P" + std::to_string(j % 5000),
-                    std::to_string(1 + j % 12),
-                    std::to_string(j % 100000) + "." + std::to_string(j % 100), "C1",
-                    "Articulo de prueba", "kg", "9"});
+    lines += key_of(shipment) + "-" + std::to_string(j) + ",P" + std::to_string(j % 5000) + "," +
+             std::to_string(1 + j % 12) + "," + std::to_string(j % 100000) + "." +
+             std::to_string(j % 100) + ",C1,Articulo de prueba,kg,9\r\n";
   }
-  return rows;
+  File file = File::create(path);
+  if (!file.append(lines)) std::abort();
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -129,8 +132,12 @@ void compare(const char* layout, bool grouped, int repetitions, const std::strin
   settings.request_copy_file = folder + "/cotpedido.txt";
   settings.error_file = folder + "/zorpcoterro.txt";
   Report report(notices, settings);
-  // The amounts are read with the batch, before the request file is written.
-  Batch batch = make_batch(shipments(), items(grouped));
+  // The items file is read with the batch, before the request file is written; the writer
+  // reads each item's row again.
+  const std::string items_path = folder + "/items.csv";
+  write_items(grouped, items_path);
+  const Table rows = shipments();
+  Batch batch = make_batch(rows, scan_items(items_path, rows));
 
   std::vector<double> writer_times, plain_times;
   std::string bytes;

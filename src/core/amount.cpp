@@ -10,11 +10,19 @@ Amount read_amount(std::string_view text) {
   return rounded_whole(hundredths.real);
 }
 
+bool amount_fits(Amount amount, int width) {
+  if (!amount) return false;
+  const bool negative = *amount < 0;
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(*amount) : static_cast<std::uint64_t>(*amount);
+  int characters = negative ? 2 : 1;
+  while ((magnitude /= 10) != 0) ++characters;
+  return characters <= width;
+}
+
 std::optional<std::string> amount_text(Amount amount, int width) {
-  if (!amount) return std::nullopt;
-  std::string text = std::to_string(*amount);
-  if (static_cast<int>(text.size()) > width) return std::nullopt;
-  return text;
+  if (!amount_fits(amount, width)) return std::nullopt;
+  return std::to_string(*amount);
 }
 
 }  // namespace zorpcot

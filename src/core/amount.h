@@ -15,6 +15,10 @@ using Amount = std::optional<std::int64_t>;
 // expansion of a double).
 Amount read_amount(std::string_view text);
 
+// True when the amount is present and its digits, "-" first when negative, take at most width
+// characters.
+bool amount_fits(Amount amount, int width);
+
 // The amount's digits, "-" first when negative; nothing when it is absent or needs more than
 // width characters.
 std::optional<std::string> amount_text(Amount amount, int width);

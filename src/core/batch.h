@@ -1,28 +1,51 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/amount.h"
+#include "core/item_index.h"
 #include "core/table.h"
+#include "platform/files.h"
 
 namespace zorpcot {
 
 // The field of a shipment row, and of an item row, that holds its amount.
 inline constexpr std::size_t kShipmentAmountField = 46;
 inline constexpr std::size_t kItemAmountField = 4;
+// The characters an item's amount may take in the request file.
+inline constexpr int kItemAmountWidth = 13;
 
-// One batch of shipments as the input files give it: a shipment row per line of the header
-// file (completed by the input stage), an item row per line of the items file, and the amount
-// of every row, read once.
-struct Batch {
-  Table shipments;
-  TextTable items;
-  std::vector<Amount> shipment_amounts;  // one per shipment, in the same order
-  std::vector<Amount> item_amounts;      // one per item, in the same order
+// An item written under some shipment: where its row lies in the items file, and its amount.
+struct BatchItem {
+  std::uint64_t offset : 48;  // of the row's first byte
+  std::uint64_t length : 16;  // of the row, its terminator included (at most 4096 bytes)
+  std::int64_t hundredths;    // its amount; 0 when it is one of the amount problems
 };
 
-// The batch of these rows, with their amounts read.
-Batch make_batch(Table shipments, TextTable items);
+// An item whose amount cannot be written: its field 4 is not a number (is_amount), or its
+// amount does not fit in kItemAmountWidth characters.
+struct ItemAmountProblem {
+  std::size_t item;  // its position among the batch's items
+  std::size_t line;  // its line (1-based) in the items file
+  std::string text;  // its field 4
+};
+
+// One batch of shipments as the input files give it: a shipment row per line of the header
+// file (completed by the input stage) with its amount, read once; and the items file, held
+// open, with each item written under some shipment, which the request file reads again there.
+struct Batch {
+  Table shipments;
+  std::vector<Amount> shipment_amounts;  // one per shipment, in the same order
+  File items_file;
+  std::vector<BatchItem> items;  // in file order
+  ItemIndex item_index;          // the items of each shipment key, numbered as in items
+  std::vector<ItemAmountProblem> item_amount_problems;  // in item order
+};
+
+// The amounts of the shipments, read.
+std::vector<Amount> shipment_amounts(const Table& shipments);
 
 }  // namespace zorpcot

@@ -1,5 +1,6 @@
 #include "cot/request_checks.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/conversions.h"
@@ -41,11 +42,19 @@ void check_file_name(const Table& shipments, std::string_view file_name,
   }
 }
 
+// The amount problem of the batch's item at the position, if any.
+const ItemAmountProblem* amount_problem(const Batch& batch, std::size_t item) {
+  const auto& all = batch.item_amount_problems;
+  const auto found = std::lower_bound(
+      all.begin(), all.end(), item,
+      [](const ItemAmountProblem& problem, std::size_t at) { return problem.item < at; });
+  return found != all.end() && found->item == item ? &*found : nullptr;
+}
+
 // The amounts of shipment i and of the items written under it: each must be a number that
 // fits its record field. A shipment is named by its line, an item by its line too
 // ("ARTICULO n").
-void check_amounts(const Batch& batch, std::size_t i, const ItemIndex& index,
-                   std::vector<std::string>& problems) {
+void check_amounts(const Batch& batch, std::size_t i, std::vector<std::string>& problems) {
   const Row& shipment = batch.shipments[i];
   const std::string unique = shown(unique_number(shipment));
   const std::string& shipment_text = field(shipment, kShipmentAmountField);
@@ -56,28 +65,27 @@ void check_amounts(const Batch& batch, std::size_t i, const ItemIndex& index,
     problems.push_back("IMPORTE FUERA DE RANGO EN CAMPO 46: " + shown(shipment_text) + ";" +
                        unique);
   }
-  for (const std::size_t j : index.matches(field(shipment, 50))) {
-    const std::string_view item_text = batch.items.field(j, kItemAmountField);
-    const std::string where = "EN CAMPO 4 DEL ARTICULO " + std::to_string(j + 1) + ": ";
-    if (!is_amount(item_text)) {
-      problems.push_back("IMPORTE NO NUMERICO " + where + shown(item_text) + ";" + unique);
-    } else if (!item_amount_text(batch.item_amounts[j])) {
-      problems.push_back("IMPORTE FUERA DE RANGO " + where + shown(item_text) + ";" + unique);
-    }
+  if (batch.item_amount_problems.empty()) return;
+  for (const std::size_t j : batch.item_index.matches(field(shipment, 50))) {
+    const ItemAmountProblem* problem = amount_problem(batch, j);
+    if (problem == nullptr) continue;
+    const std::string where = "EN CAMPO 4 DEL ARTICULO " + std::to_string(problem->line) + ": ";
+    problems.push_back(
+        (is_amount(problem->text) ? "IMPORTE FUERA DE RANGO " : "IMPORTE NO NUMERICO ") + where +
+        shown(problem->text) + ";" + unique);
   }
 }
 
 }  // namespace
 
-std::vector<std::string> request_problems(const Batch& batch, const ItemIndex& index,
-                                          std::string_view file_name) {
+std::vector<std::string> request_problems(const Batch& batch, std::string_view file_name) {
   std::vector<std::string> problems;
   const std::size_t count = batch.shipments.size();
   if (overflowed(shipment_count(count))) {
     problems.push_back("DEMASIADOS REMITOS EN EL LOTE: " + std::to_string(count) + " (MAXIMO 99)");
   }
   check_file_name(batch.shipments, file_name, problems);
-  for (std::size_t i = 0; i < count; ++i) check_amounts(batch, i, index, problems);
+  for (std::size_t i = 0; i < count; ++i) check_amounts(batch, i, problems);
   return problems;
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/batch.h"
-#include "cot/item_index.h"
 
 namespace zorpcot {
 
@@ -15,8 +14,6 @@ namespace zorpcot {
 // directory; 100 or more shipments, whose count would read "**"; a shipment's amount or the
 // amount of an item written under a shipment that is not a number (is_amount) or does not fit
 // its record field. Control bytes of the values quoted are shown as <hh>.
-// The index must hold field 50 of every shipment.
-std::vector<std::string> request_problems(const Batch& batch, const ItemIndex& index,
-                                          std::string_view file_name);
+std::vector<std::string> request_problems(const Batch& batch, std::string_view file_name);
 
 }  // namespace zorpcot

@@ -6,7 +6,7 @@
 
 #include "core/conversions.h"
 #include "core/fault_handler.h"
-#include "cot/item_index.h"
+#include "cot/item_rows.h"
 #include "cot/request_checks.h"
 #include "cot/request_records.h"
 #include "cot/request_writer.h"
@@ -34,19 +34,12 @@ void report_refusal(Report& report, const std::vector<std::string>& problems) {
   for (const std::string& problem : problems) report.error_line(problem);
 }
 
-// Field 50 of every shipment: the keys of the shipments' items.
-std::vector<std::string> shipment_keys(const Table& shipments) {
-  std::vector<std::string> keys;
-  keys.reserve(shipments.size());
-  for (const Row& shipment : shipments) keys.push_back(field(shipment, 50));
-  return keys;
-}
-
-// Writes every record of the checked batch; gives the recipients in shipment order.
-Recipients write_records(const Batch& batch, const std::string& company_cuit,
-                         const std::string& origin_cuit, const ItemIndex& index,
-                         RequestWriter& writer) {
+// Writes every record of the checked batch, reading each item's row again; gives the
+// recipients in shipment order.
+Recipients write_records(Batch& batch, const std::string& company_cuit,
+                         const std::string& origin_cuit, RequestWriter& writer) {
   Recipients recipients;
+  ItemRows rows(batch.items_file, batch.items);
   append_record_01(writer.record(), company_cuit);
   writer.end_record();
   for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
@@ -55,10 +48,10 @@ Recipients write_records(const Batch& batch, const std::string& company_cuit,
                      *shipment_amount_text(batch.shipment_amounts[i]));
     writer.end_record();
     recipients.push_back({unique_number(shipment), recipient_text(shipment)});
-    for (const std::size_t j : index.matches(field(shipment, 50))) {
-      append_record_03(writer.record(), batch.items[j], *item_amount_text(batch.item_amounts[j]));
+    rows.visit(batch.item_index.matches(field(shipment, 50)), [&](std::size_t j, TextRow item) {
+      append_record_03(writer.record(), item, *item_amount_text(batch.items[j].hundredths));
       writer.end_record();
-    }
+    });
   }
   append_record_04(writer.record(), batch.shipments.size());
   writer.end_record();
@@ -102,8 +95,7 @@ std::optional<RequestFile> write_request_file(Batch& batch, const RunSettings& s
   const Row no_shipment;
   const std::string name = request_file_name(
       settings.company_cuit, batch.shipments.empty() ? no_shipment : batch.shipments.front());
-  const ItemIndex index(batch.items, shipment_keys(batch.shipments));
-  const std::vector<std::string> problems = request_problems(batch, index, name);
+  const std::vector<std::string> problems = request_problems(batch, name);
   if (!problems.empty()) {
     report_refusal(report, problems);
     return std::nullopt;
@@ -117,7 +109,7 @@ std::optional<RequestFile> write_request_file(Batch& batch, const RunSettings& s
   RequestFile request{path, {}};
   report.information(request.path, "", Shown::debug_only);
   RequestWriter writer(std::move(temporary), path, settings.request_copy_file);
-  request.recipients = write_records(batch, settings.company_cuit, origin_cuit, index, writer);
+  request.recipients = write_records(batch, settings.company_cuit, origin_cuit, writer);
   writer.close();
   return request;
 }

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
+#include "core/batch.h"
 #include "core/conversions.h"
 
 namespace zorpcot {
 namespace {
 
 constexpr int kShipmentAmountWidth = 14;
-constexpr int kItemAmountWidth = 13;
 constexpr int kCountWidth = 2;
 constexpr std::size_t kOriginCuitField = 26;
 

@@ -9,6 +9,7 @@
 #include "input/delimited_reader.h"
 #include "input/field_listing.h"
 #include "input/input_limits.h"
+#include "input/item_scan.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -67,13 +68,12 @@ std::optional<Batch> read_batch(const RunSettings& settings, Platform& platform,
   for (Row& shipment : shipments) complete_shipment(shipment, platform);
 
   const std::string& items_path = file_to_read(settings.items_file, settings.items_file_short);
-  DelimitedRows item_rows = read_delimited_rows(items_path);
-  TextTable items = std::move(item_rows.table);
-  if (!within_limits(report, long_row_problem(item_rows.first_long_row, items_path)) ||
-      !within_limits(report, items_file_problem(items, shipments, items_path))) {
+  ItemScan items = scan_items(items_path, shipments);
+  if (!within_limits(report, long_row_problem(items.first_long_row, items_path)) ||
+      !within_limits(report, items_file_problem(items.rows, items.first_short_row, items_path))) {
     return std::nullopt;
   }
-  report.warning(field_listing("DEBEN SER 8 CAMPOS", items.front().to_row()), "ZORPCOTARTI.CSV",
+  report.warning(field_listing("DEBEN SER 8 CAMPOS", items.first_row), "ZORPCOTARTI.CSV",
                  Shown::debug_only);
   return make_batch(std::move(shipments), std::move(items));
 }

@@ -9,10 +9,11 @@
 
 namespace zorpcot {
 
-// The input stage: reads the header file into the shipments and the items file into the items
-// (each under its long name when that file exists, else its short name), puts the installation
-// defaults into shipment fields 4, 47 and 48, today's date into fields 1 and 6 and a generated
-// document number into field 5, and shows the debug field listings. Input the run cannot
+// The input stage: reads the header file into the shipments and passes once over the items
+// file, keeping where each item of a shipment lies and its amount (each file under its long
+// name when that file exists, else its short name), puts the installation defaults into
+// shipment fields 4, 47 and 48, today's date into fields 1 and 6 and a generated document
+// number into field 5, and shows the debug field listings. Input the run cannot
 // submit (a file without rows, a shipment row under 50 fields, an item row of a shipment under
 // 7 fields) gives a warning notice and an error-file line, and nothing.
 std::optional<Batch> read_batch(const RunSettings& settings, Platform& platform, Report& report);

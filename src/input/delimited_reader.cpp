@@ -1,14 +1,8 @@
 #include "input/delimited_reader.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstring>
 #include <deque>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "core/delimited_row.h"
 #include "core/fault_handler.h"
 #include "input/sliding_buffer.h"
 #include "platform/files.h"
@@ -16,117 +10,7 @@
 namespace zorpcot {
 namespace {
 
-// A row, its terminator included, must fit in one window.
-constexpr std::size_t kWindow = 4096;
-// Bytes looked at in one step while cutting a row.
-constexpr std::size_t kStep = 16;
-static_assert(kStep <= SlidingBuffer::kPad && kStep <= TextTable::kSlack);
-
-// Counts the terminators of a source, quotes not considered, from its CR and LF bytes handed
-// over one by one in source order: a CR and an LF that follow each other make one terminator,
-// paired greedily from left to right.
-class TerminatorCounter {
- public:
-  // The CR or LF at the position in the source.
-  void line_end(std::uint64_t at, char c) {
-    if (pending_ != 0 && pending_at_ + 1 == at && pending_ != c) {
-      ++count_;
-      pending_ = 0;
-    } else {
-      pending_ = c;
-      pending_at_ = at;
-    }
-  }
-  std::size_t count() const { return count_; }
-
- private:
-  std::size_t count_ = 0;
-  char pending_ = 0;  // the last CR or LF handed over, when it is not part of a terminator
-  std::uint64_t pending_at_ = 0;
-};
-
-// The bytes among the kStep bytes at p that cutting a row looks at, one bit per byte.
-struct SpecialBytes {
-  unsigned quotes = 0;
-  unsigned commas = 0;
-  unsigned line_ends = 0;  // CR and LF
-};
-
-SpecialBytes special_bytes(const char* p) {
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const auto where = [&bytes](char c) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-  };
-  return {where('"'), where(','), where('\r') | where('\n')};
-#else
-  SpecialBytes found;
-  for (std::size_t i = 0; i < kStep; ++i) {
-    const unsigned bit = 1u << i;
-    if (p[i] == '"') found.quotes |= bit;
-    if (p[i] == ',') found.commas |= bit;
-    if (p[i] == '\r' || p[i] == '\n') found.line_ends |= bit;
-  }
-  return found;
-#endif
-}
-
-// A row as cut from the source: the bytes it takes, and whether it was cut at the end of the
-// window because no terminator ended it there (a row longer than a row may be).
-struct CutRow {
-  std::size_t taken = 0;
-  bool at_window = false;
-};
-
-// Appends the row at the start of the bytes, which lie at offset in the source, to the table
-// and tells what it took; hands every CR and LF it takes to the counter. The
-// window rule: the first terminator outside double quotes within the first 4096
-// bytes ends the row and is taken with it; without one the row is the whole window. The row's
-// quotes are dropped and it is cut at every comma, which stays as the fields' separator. The
-// bytes must be readable kStep bytes past their end: the row is copied kStep bytes at a time,
-// each step up to the next quote, CR or LF.
-CutRow cut_row(std::string_view bytes, std::uint64_t offset, TextTable& table,
-               TerminatorCounter& counter) {
-  const std::size_t end = std::min(bytes.size(), kWindow);
-  const char* const in = bytes.data();
-  char* const out = table.begin_row(end);
-  std::size_t pos = 0;      // in the window
-  std::size_t written = 0;  // bytes of the row so far
-  bool inside = false;      // within double quotes
-  for (;;) {
-    std::memcpy(out + written, in + pos, kStep);
-    const std::size_t left = end - pos;
-    const unsigned in_window = left < kStep ? (1u << left) - 1 : (1u << kStep) - 1;
-    const SpecialBytes special = special_bytes(in + pos);
-    const unsigned stops = (special.quotes | special.line_ends) & in_window;
-    const std::size_t plain =
-        stops != 0 ? static_cast<std::size_t>(std::countr_zero(stops)) : std::min(kStep, left);
-    for (unsigned commas = special.commas & ((1u << plain) - 1); commas != 0;
-         commas &= commas - 1) {
-      table.end_field(written + static_cast<std::size_t>(std::countr_zero(commas)));
-    }
-    pos += plain;
-    written += plain;
-    if (stops == 0) {
-      if (pos == end) break;
-      continue;
-    }
-    const char c = in[pos++];
-    if (c == '"') {
-      inside = !inside;
-      continue;
-    }
-    counter.line_end(offset + pos - 1, c);
-    if (!inside && pos < end && in[pos] == (c == '\r' ? '\n' : '\r')) {
-      counter.line_end(offset + pos, in[pos]);
-      table.end_row(written);
-      return {pos + 1, false};
-    }
-    out[written++] = c;
-  }
-  table.end_row(written);
-  return {end, end == kWindow};
-}
+static_assert(kRowStep <= SlidingBuffer::kPad);
 
 // Notes the row just cut, the table's last, when it is the first cut at the window.
 void note_long_row(const CutRow& row, const TextTable& table, DelimitedRows& rows) {
@@ -176,8 +60,8 @@ class PendingRows {
 // Appends rows read from the source until the table has count rows or the source ends.
 void read_rows_up_to(SlidingBuffer& source, std::size_t count, DelimitedRows& rows) {
   TerminatorCounter unused;
-  for (std::string_view bytes = source.ahead(kWindow); !bytes.empty() && rows.table.size() < count;
-       bytes = source.ahead(kWindow)) {
+  for (std::string_view bytes = source.ahead(kRowWindow);
+       !bytes.empty() && rows.table.size() < count; bytes = source.ahead(kRowWindow)) {
     const CutRow row = cut_row(bytes, source.offset(), rows.table, unused);
     source.advance(row.taken);
     note_long_row(row, rows.table, rows);
@@ -200,15 +84,15 @@ void keep_rows(std::size_t count, DelimitedRows& rows) {
 // go up to the count.
 DelimitedRows read_table(const SlidingBuffer::ReadAt& read_at, std::size_t block_size,
                          std::size_t expected_bytes, std::size_t max_pending) {
-  SlidingBuffer source(read_at, block_size, kWindow);
+  SlidingBuffer source(read_at, block_size, kRowWindow);
   DelimitedRows rows;
   TextTable& table = rows.table;
   table.reserve_bytes(expected_bytes + TextTable::kSlack);
   TerminatorCounter counter;
   PendingRows pending;
   bool sampled = false;
-  for (std::string_view bytes = source.ahead(kWindow); !bytes.empty();
-       bytes = source.ahead(kWindow)) {
+  for (std::string_view bytes = source.ahead(kRowWindow); !bytes.empty();
+       bytes = source.ahead(kRowWindow)) {
     const std::uint64_t start = source.offset();
     const CutRow row = cut_row(bytes, start, table, counter);
     source.advance(row.taken);
@@ -217,7 +101,7 @@ DelimitedRows read_table(const SlidingBuffer::ReadAt& read_at, std::size_t block
     if (pending.size() > max_pending) {
       keep_rows(counter.count(), rows);
       count_to_end(source, counter);
-      SlidingBuffer again(read_at, block_size, kWindow, pending.first());
+      SlidingBuffer again(read_at, block_size, kRowWindow, pending.first());
       read_rows_up_to(again, counter.count(), rows);
       break;
     }
@@ -228,6 +112,13 @@ DelimitedRows read_table(const SlidingBuffer::ReadAt& read_at, std::size_t block
   }
   keep_rows(counter.count(), rows);  // text after the last terminator belongs to no row
   return rows;
+}
+
+// Reads the file at an offset.
+SlidingBuffer::ReadAt reader_of(File& file) {
+  return [&file](std::uint64_t offset, char* buffer, std::size_t size) {
+    return file.read_at(offset, buffer, size);
+  };
 }
 
 }  // namespace
@@ -247,10 +138,29 @@ DelimitedRows read_delimited_rows(const std::string& path) {
   Operation op("read_delimited_rows");
   File file = File::open_read(path);
   if (!file.valid()) return {};
-  const auto read_at = [&file](std::uint64_t offset, char* buffer, std::size_t size) {
-    return file.read_at(offset, buffer, size);
-  };
-  return read_table(read_at, kReadBlock, static_cast<std::size_t>(file.size()), kMaxPendingRows);
+  return read_table(reader_of(file), kReadBlock, static_cast<std::size_t>(file.size()),
+                    kMaxPendingRows);
+}
+
+RowScan scan_delimited_file(File& file, const std::function<void(const ScannedRow&)>& visit) {
+  Operation op("scan_delimited_file");
+  SlidingBuffer source(reader_of(file), kReadBlock, kRowWindow);
+  TextTable row;  // the row being visited, alone
+  TerminatorCounter counter;
+  RowScan scan;
+  for (std::string_view bytes = source.ahead(kRowWindow); !bytes.empty();
+       bytes = source.ahead(kRowWindow)) {
+    const std::uint64_t start = source.offset();
+    const CutRow cut = cut_row(bytes, start, row, counter);
+    source.advance(cut.taken);
+    if (cut.at_window && !scan.first_long_row) scan.first_long_row = scan.cut;
+    visit(ScannedRow{scan.cut, start, cut.taken, row.front(), scan.cut < counter.count()});
+    ++scan.cut;
+    row.resize(0);
+  }
+  scan.rows = counter.count();
+  if (scan.first_long_row >= scan.rows) scan.first_long_row.reset();
+  return scan;
 }
 
 }  // namespace zorpcot

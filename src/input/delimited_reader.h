@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/table.h"
+#include "platform/files.h"
 
 namespace zorpcot {
 
@@ -22,6 +25,31 @@ struct DelimitedRows {
   std::optional<std::size_t> first_long_row;
 };
 DelimitedRows read_delimited_rows(const std::string& path);
+
+// One row of a file as read_delimited_file cuts it: its 0-based number, where its bytes lie
+// (its terminator included), its fields, and whether it is already known to be one of the
+// file's rows (see RowScan).
+struct ScannedRow {
+  std::size_t number;
+  std::uint64_t offset;
+  std::size_t length;
+  TextRow fields;
+  bool surely_kept;
+};
+
+// What a scan of a file found: how many rows the file has (one per terminator) and how many
+// were cut from its bytes. Rows cut from number `rows` on lie past the last terminator and are
+// none of the file's; when `rows` exceeds `cut`, the file's last rows are each one empty field
+// at its end. The first row among the file's whose text did not fit the window, if any.
+struct RowScan {
+  std::size_t rows = 0;
+  std::size_t cut = 0;
+  std::optional<std::size_t> first_long_row;
+};
+
+// Cuts the open file's rows as read_delimited_file does and hands each to visit in file
+// order, holding none of them: the row's fields are valid during the call only.
+RowScan scan_delimited_file(File& file, const std::function<void(const ScannedRow&)>& visit);
 
 // The file is read in blocks of this size.
 inline constexpr std::size_t kReadBlock = std::size_t{1} << 20;

@@ -7,10 +7,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/batch.h"
 #include "input/batch_reader.h"
+#include "input/item_scan.h"
 #include "support/fakes.h"
 #include "support/file_rules.h"
 #include "support/stage_run.h"
@@ -79,7 +81,13 @@ class RequestFileTest : public ::testing::Test, public test::StageRun {
     installation.origin_cuit = "30000000000";
   }
 
-  bool write() { return write(make_batch(shipments, items)); }
+  // Writes the items as the items file and reads it as the input stage does.
+  bool write() {
+    std::string lines;
+    for (const Row& item : items) lines += join(item, ",") + "\r\n";
+    const std::string path = dir.write("items.csv", lines);
+    return write(make_batch(shipments, scan_items(path, shipments)));
+  }
   bool write(Batch batch) {
     request = write_request_file(batch, settings, installation.origin_cuit, fake.random, fake.clock,
                                  report);
@@ -103,7 +111,7 @@ class RequestFileTest : public ::testing::Test, public test::StageRun {
   }
 
   Table shipments;
-  TextTable items;
+  Table items;
   std::optional<RequestFile> request;
 };
 
@@ -130,10 +138,10 @@ TEST_F(RequestFileTest, WorkedExampleFromTheInputFiles) {
             "A1,P1,1,2.5,C1,Desc one,kg,9\r\n"
             "A2,P2,1,10,C2,Desc two,u,10\r\n"
             "A1X,P3,1,0.125,C3,Desc three,kg,0\r\n");
-  const std::optional<Batch> batch = read_batch(settings, fake.platform, report);
+  std::optional<Batch> batch = read_batch(settings, fake.platform, report);
   ASSERT_TRUE(batch);
 
-  ASSERT_TRUE(write(*batch));
+  ASSERT_TRUE(write(std::move(*batch)));
 
   const std::string middle =
       "|20230809|F7|F8|F9|F10|F11|F12|F13|F14|F15|F16|F17|F18|F19|F20|F21|F22|F23|F24|F25|"

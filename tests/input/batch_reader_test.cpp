@@ -119,7 +119,11 @@ TEST_F(InputStage, CompletesDatesAndDocumentNumbersOfEveryHeader) {
   expected_second[0] = expected_second[5] = "20230809";
   expected_second[4] = "01236001";
   EXPECT_EQ(batch->shipments, (Table{expected_first, expected_second}));
-  EXPECT_EQ(batch->items.rows(), items);
+  // Only the item of a shipment is kept: where its row lies, and its amount.
+  ASSERT_EQ(batch->items.size(), 1u);
+  EXPECT_EQ(batch->items[0].offset, 0u);
+  EXPECT_EQ(batch->items[0].length, line(items[0]).size());
+  EXPECT_EQ(batch->item_index.matches("K"), std::vector<std::size_t>{0});
   EXPECT_TRUE(notices.shown.empty());
   EXPECT_FALSE(exists(settings.error_file));
 }
@@ -211,6 +215,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultsCase{"OnlyDoor", "", " ", "9", "", "", "9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The first bytes of the items file the batch holds, up to a comma.
+std::string held_items(Batch& batch) {
+  char bytes[8] = {};
+  batch.items_file.read_at(0, bytes, sizeof bytes);
+  const std::string text(bytes, sizeof bytes);
+  return text.substr(0, text.find(','));
+}
+
 TEST_F(InputStage, LongNameReadBeforeShortName) {
   dir.write("zorpcotcabe.csv", line(shipment_row("long")));
   dir.write("zpcotcab.csv", line(shipment_row("short")));
@@ -218,13 +230,13 @@ TEST_F(InputStage, LongNameReadBeforeShortName) {
   dir.write("zpcotart.csv", line(item_row("short")));
   ASSERT_TRUE(read());
   EXPECT_EQ(batch->shipments[0][1], "long.2");
-  EXPECT_EQ(batch->items[0][0], "long");
+  EXPECT_EQ(held_items(*batch), "long");
 
   std::filesystem::remove(settings.header_file);
   std::filesystem::remove(settings.items_file);
   ASSERT_TRUE(read());
   EXPECT_EQ(batch->shipments[0][1], "short.2");
-  EXPECT_EQ(batch->items[0][0], "short");
+  EXPECT_EQ(held_items(*batch), "short");
 }
 
 // The listing line of one field, as the notice shows it.
@@ -305,6 +317,9 @@ std::vector<LimitCase> limit_cases() {
        "LINEA 3 DE {in}zorpcotarti.csv: 6 CAMPOS, DEBEN SER AL MENOS 7"},
       {"EmptyKeyMatchesEmptyLine", header_lines(""), line(item_row("X")) + "\r\n",
        "LINEA 2 DE {in}zorpcotarti.csv: 1 CAMPO, DEBEN SER AL MENOS 7"},
+      {"QuotedTerminatorLeavesAnEmptyLastRow", header_lines(""), "X,\"a\r\nb\",1,2,c,d,e\r\n",
+       "LINEA 2 DE {in}zorpcotarti.csv: 1 CAMPO, DEBEN SER AL MENOS 7"},
+      {"ShortRowPastTheLastTerminatorIsNone", header_lines("K"), line(item_row("K1")) + "K2,x", ""},
       {"UnmatchedShortItemRowsAccepted", header_lines("K1"),
        line(item_row("K1-1", 7)) + "\r\n" + line(item_row("X9", 3)), ""},
       {"ShortItemMatchedByAnyShipmentsKey", header_lines("A", 1) + header_lines("B2", 1),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -144,25 +145,58 @@ Table read_literally(const std::string& text) {
   return table;
 }
 
-TEST(DelimitedReader, AgreesWithByteByByteReadingOnRandomFiles) {
-  // Bytes drawn mostly from the ones that matter, with rows now and then past the window.
-  std::mt19937 generator(20230809);
+// Bytes drawn mostly from the ones that matter, with rows now and then past the window.
+std::string random_text(std::mt19937& generator) {
   const std::string alphabet = "\r\n\",ab ";
+  std::string text;
+  const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 12000)(generator);
+  const std::size_t plain = std::uniform_int_distribution<std::size_t>(0, 6)(generator);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1 + plain * 20);
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::size_t k = pick(generator);
+    text += k < alphabet.size() ? alphabet[k] : 'x';
+  }
+  return text;
+}
+
+TEST(DelimitedReader, AgreesWithByteByByteReadingOnRandomFiles) {
+  std::mt19937 generator(20230809);
   for (int trial = 0; trial < 300; ++trial) {
-    std::string text;
-    const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 12000)(generator);
-    const std::size_t plain = std::uniform_int_distribution<std::size_t>(0, 6)(generator);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1 + plain * 20);
-    for (std::size_t i = 0; i < length; ++i) {
-      const std::size_t k = pick(generator);
-      text += k < alphabet.size() ? alphabet[k] : 'x';
-    }
+    const std::string text = random_text(generator);
     const Table expected = read_literally(text);
     // Small blocks put block edges everywhere: inside terminators, quotes and windows.
     for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{7}, kReadBlock}) {
       ASSERT_EQ(parse_delimited_text(text, block).rows(), expected)
           << "trial " << trial << ", block " << block;
     }
+  }
+}
+
+TEST(DelimitedReader, ScanCutsTheRowsTheReaderReadsWithWhereEachLies) {
+  std::mt19937 generator(20231231);
+  TempDir dir;
+  for (int trial = 0; trial < 100; ++trial) {
+    const std::string text = random_text(generator);
+    const std::string path = dir.write("input.csv", text);
+    const DelimitedRows read = read_delimited_rows(path);
+    File file = File::open_read(path);
+    Table cut;
+    std::uint64_t next = 0;  // the rows cover the bytes one after the other
+    const RowScan scan = scan_delimited_file(file, [&](const ScannedRow& row) {
+      EXPECT_EQ(row.number, cut.size());
+      EXPECT_EQ(row.offset, next);
+      next = row.offset + row.length;
+      if (row.surely_kept) EXPECT_LT(row.number, read.table.size());
+      cut.push_back(row.fields.to_row());
+    });
+    Table rows = read.table.rows();
+    ASSERT_EQ(scan.rows, rows.size()) << "trial " << trial;
+    ASSERT_EQ(scan.cut, cut.size());
+    EXPECT_EQ(next, text.size());
+    cut.resize(std::min(cut.size(), rows.size()));
+    rows.resize(cut.size());  // the empty rows at the end are not cut
+    EXPECT_EQ(cut, rows) << "trial " << trial;
+    EXPECT_EQ(scan.first_long_row, read.first_long_row);
   }
 }
 

@@ -1,19 +1,30 @@
-#include "cot/item_index.h"
+#include "core/item_index.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace zorpcot {
 
-ItemIndex::ItemIndex(const TextTable& items, const std::vector<std::string>& shipment_keys)
-    : nodes_(1) {
+ItemIndex::ItemIndex(const std::vector<std::string>& shipment_keys) : nodes_(1) {
   for (const std::string& key : shipment_keys) add_key(key);
   collect_longer();
   filed_.resize(keys_);
-  for (std::size_t j = 0; j < items.size(); ++j) {
-    const std::uint32_t key = longest_key(field(items[j], 1));
-    if (key != kNone) filed_[key].push_back(j);
+}
+
+bool ItemIndex::file(std::string_view item_key) {
+  const std::uint32_t key = longest_key(item_key);
+  if (key == kNone) return false;
+  if (items_ == kNone) throw std::length_error("item index: too many items");
+  filed_[key].push_back(static_cast<std::uint32_t>(items_++));
+  return true;
+}
+
+void ItemIndex::keep_items(std::size_t count) {
+  if (count >= items_) return;
+  for (std::vector<std::uint32_t>& filed : filed_) {
+    while (!filed.empty() && filed.back() >= count) filed.pop_back();
   }
+  items_ = count;
 }
 
 std::uint32_t ItemIndex::child(std::uint32_t node, unsigned char c) const {
@@ -79,13 +90,13 @@ std::vector<std::size_t> ItemIndex::matches(std::string_view shipment_key) const
   if (node == kNone || nodes_[node].key == kNone) {
     throw std::invalid_argument("item index: not a shipment key");
   }
-  std::vector<std::size_t> positions;
+  std::vector<std::size_t> numbers;
   for (const std::uint32_t key : longer_[nodes_[node].key]) {
-    positions.insert(positions.end(), filed_[key].begin(), filed_[key].end());
+    numbers.insert(numbers.end(), filed_[key].begin(), filed_[key].end());
   }
-  // Items filed under longer keys interleave with the key's own in the file.
-  if (longer_[nodes_[node].key].size() > 1) std::sort(positions.begin(), positions.end());
-  return positions;
+  // Items filed under longer keys interleave with the key's own.
+  if (longer_[nodes_[node].key].size() > 1) std::sort(numbers.begin(), numbers.end());
+  return numbers;
 }
 
 }  // namespace zorpcot

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/table.h"
-
 namespace zorpcot {
 
 // The items of each shipment key: those whose key (item field 1) begins with it, as Prefix
@@ -17,12 +15,19 @@ namespace zorpcot {
 // items of a key are those filed under it and under the longer keys that begin with it.
 class ItemIndex {
  public:
-  // Files the items under the shipment keys (field 50 of the shipments; repeats allowed).
-  ItemIndex(const TextTable& items, const std::vector<std::string>& shipment_keys);
+  // An index of no items over the shipment keys (field 50 of the shipments; repeats allowed).
+  explicit ItemIndex(const std::vector<std::string>& shipment_keys = {});
 
-  // The positions (0-based) of the items whose key begins with the shipment key, in items-file
-  // order; every item for an empty key. Throws std::invalid_argument for a key the index was
-  // not built with.
+  // Files the next item, by its key, when it begins with a shipment key; items are numbered
+  // from 0 in the order filed. False, filing nothing, when it begins with none.
+  bool file(std::string_view item_key);
+  // Keeps the first count items filed, dropping the rest.
+  void keep_items(std::size_t count);
+  // The number of items filed.
+  std::size_t items() const { return items_; }
+
+  // The numbers of the items whose key begins with the shipment key, in the order filed.
+  // Throws std::invalid_argument for a key the index was not built with.
   std::vector<std::size_t> matches(std::string_view shipment_key) const;
 
  private:
@@ -43,8 +48,9 @@ class ItemIndex {
   std::uint32_t keys_ = 0;   // distinct shipment keys, numbered in order of addition
   // Per key: itself and the keys beginning with it.
   std::vector<std::vector<std::uint32_t>> longer_;
-  // Per key: the items filed under it, in file order.
-  std::vector<std::vector<std::size_t>> filed_;
+  // Per key: the items filed under it, in the order filed.
+  std::vector<std::vector<std::uint32_t>> filed_;
+  std::size_t items_ = 0;
 };
 
 }  // namespace zorpcot

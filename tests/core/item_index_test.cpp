@@ -1,3 +1,5 @@
+#include "core/item_index.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -6,7 +8,7 @@
 #include <vector>
 
 #include "core/conversions.h"
-#include "cot/item_index.h"
+#include "core/table.h"
 
 namespace zorpcot {
 namespace {
@@ -18,6 +20,26 @@ std::vector<std::size_t> scan(const Table& items, const std::string& prefix) {
     if (prefix_equal(field(items[j], 1), prefix)) found.push_back(j);
   }
   return found;
+}
+
+// The index of the items over the keys, and the file position of each item it filed.
+struct Filed {
+  ItemIndex index;
+  std::vector<std::size_t> positions;
+  // The file positions of the matches of the key.
+  std::vector<std::size_t> matches(const std::string& key) const {
+    std::vector<std::size_t> found;
+    for (const std::size_t number : index.matches(key)) found.push_back(positions.at(number));
+    return found;
+  }
+};
+
+Filed file_items(const Table& items, const std::vector<std::string>& keys) {
+  Filed filed{ItemIndex(keys), {}};
+  for (std::size_t j = 0; j < items.size(); ++j) {
+    if (filed.index.file(field(items[j], 1))) filed.positions.push_back(j);
+  }
+  return filed;
 }
 
 // A short key over bytes that sort at both ends and in the middle, spaces and NUL included.
@@ -45,9 +67,9 @@ TEST(ItemIndexTest, FindsWhatAScanWithPrefixEqualityFinds) {
     std::vector<std::string> keys;
     for (int k = static_cast<int>(generator() % 12); k > 0; --k)
       keys.push_back(random_key(generator));
-    const ItemIndex index(TextTable(items), keys);
+    const Filed filed = file_items(items, keys);
     for (const std::string& key : keys) {
-      ASSERT_EQ(index.matches(key), scan(items, key))
+      ASSERT_EQ(filed.matches(key), scan(items, key))
           << "round " << round << ", key of " << key.size() << " bytes";
     }
   }
@@ -55,7 +77,7 @@ TEST(ItemIndexTest, FindsWhatAScanWithPrefixEqualityFinds) {
 
 TEST(ItemIndexTest, NestedKeysShareTheirItemsInFileOrder) {
   const Table items = {{"B "}, {"A1X"}, {"A"}, {"B"}, {"A1"}, {"A2"}, {"A1"}, {}};
-  const ItemIndex index(TextTable(items), {"A1", "B", "", "A", "B ", "A1X", "C", "A1"});
+  const ItemIndex index = file_items(items, {"A1", "B", "", "A", "B ", "A1X", "C", "A1"}).index;
   using Positions = std::vector<std::size_t>;
   EXPECT_EQ(index.matches("A"), (Positions{1, 2, 4, 5, 6}));
   EXPECT_EQ(index.matches("A1"), (Positions{1, 4, 6}));
@@ -65,7 +87,19 @@ TEST(ItemIndexTest, NestedKeysShareTheirItemsInFileOrder) {
   EXPECT_EQ(index.matches(""), (Positions{0, 1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(index.matches("C"), Positions{});
   EXPECT_THROW(index.matches("A2"), std::invalid_argument);
-  EXPECT_EQ(ItemIndex(TextTable{}, {""}).matches(""), Positions{});
+  EXPECT_EQ(ItemIndex({""}).matches(""), Positions{});
+}
+
+TEST(ItemIndexTest, KeepItemsDropsTheItemsFiledLast) {
+  ItemIndex index({"A", "B"});
+  for (const char* key : {"A1", "B1", "C", "A2", "B2"}) index.file(key);
+  index.keep_items(3);
+  using Numbers = std::vector<std::size_t>;
+  EXPECT_EQ(index.matches("A"), (Numbers{0, 2}));
+  EXPECT_EQ(index.matches("B"), (Numbers{1}));
+  EXPECT_EQ(index.items(), 3u);
+  EXPECT_TRUE(index.file("B3"));
+  EXPECT_EQ(index.matches("B"), (Numbers{1, 3}));
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "cot/item_rows.h"
+
+#include <stdexcept>
+
+#include "core/delimited_row.h"
+
+namespace zorpcot {
+namespace {
+
+// The most bytes read in one piece.
+constexpr std::size_t kPiece = std::size_t{128} << 10;
+// Bytes between two rows that are read with them rather than reading the rows apart.
+constexpr std::size_t kGap = 4096;
+
+}  // namespace
+
+ItemRows::ItemRows(File& file, const std::vector<BatchItem>& items)
+    : file_(file),
+      items_(items),
+      piece_(std::make_unique_for_overwrite<char[]>(kPiece + kRowStep)) {}
+
+void ItemRows::visit(const std::vector<std::size_t>& positions,
+                     const std::function<void(std::size_t, TextRow)>& visit) {
+  TerminatorCounter unused;
+  for (std::size_t first = 0; first < positions.size();) {
+    // The piece: the rows from first on that lie close together, up to kPiece bytes.
+    const std::uint64_t begin = items_[positions[first]].offset;
+    std::uint64_t end = begin + items_[positions[first]].length;
+    std::size_t last = first + 1;
+    for (; last < positions.size(); ++last) {
+      const BatchItem& next = items_[positions[last]];
+      if (next.offset < end || next.offset - end > kGap ||
+          next.offset + next.length - begin > kPiece) {
+        break;
+      }
+      end = next.offset + next.length;
+    }
+    read_piece(begin, end);
+    for (; first < last; ++first) {
+      const BatchItem& item = items_[positions[first]];
+      cut_row({piece_.get() + (item.offset - begin), item.length}, item.offset, row_, unused);
+      visit(positions[first], row_.front());
+      row_.resize(0);
+    }
+  }
+}
+
+void ItemRows::read_piece(std::uint64_t begin, std::uint64_t end) {
+  for (std::uint64_t at = begin; at < end;) {
+    const std::size_t count = file_.read_at(at, piece_.get() + (at - begin), end - at);
+    if (count == 0) throw std::runtime_error("items file: a row can no longer be read");
+    at += count;
+  }
+}
+
+}  // namespace zorpcot

@@ -1,0 +1,107 @@
+#include "input/item_scan.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "core/amount.h"
+#include "core/conversions.h"
+#include "core/fault_handler.h"
+#include "input/delimited_reader.h"
+
+namespace zorpcot {
+namespace {
+
+constexpr std::size_t kItemKeyField = 50;  // of a shipment
+// After this many rows the items so far tell how many the whole file will give.
+constexpr std::size_t kSampleRows = 4096;
+
+// Field 50 of every shipment: the keys of the shipments' items.
+std::vector<std::string> shipment_keys(const Table& shipments) {
+  std::vector<std::string> keys;
+  keys.reserve(shipments.size());
+  for (const Row& shipment : shipments) keys.push_back(field(shipment, kItemKeyField));
+  return keys;
+}
+
+// Notes the item of the row: where it lies, its amount, and its amount text when that cannot
+// be written.
+void add_item(const ScannedRow& row, ItemScan& scan) {
+  const std::string_view text = row.fields.field(kItemAmountField);
+  const Amount amount = read_amount(text);
+  const bool writable = is_amount(text) && amount_fits(amount, kItemAmountWidth);
+  if (!writable) {
+    scan.amount_problems.push_back({scan.items.size(), row.number + 1, std::string(text)});
+  }
+  scan.items.push_back(BatchItem{row.offset, row.length, writable ? *amount : 0});
+}
+
+// Makes room for the items of the whole file at the rate of those found so far (with a
+// margin), so that the list need not move them while it grows: room left unused costs address
+// space only.
+void reserve_by_sample(const ScannedRow& row, std::uint64_t file_bytes, ItemScan& scan) {
+  const double scale =
+      1.25 * static_cast<double>(file_bytes) / static_cast<double>(row.offset + row.length);
+  scan.items.reserve(static_cast<std::size_t>(static_cast<double>(scan.items.size()) * scale));
+}
+
+// A row cut before the file's terminators were all counted, with the items found before it.
+struct UncertainRow {
+  std::size_t number;
+  std::size_t items_before;
+};
+
+// Drops what was found in rows cut past the file's last terminator, which are none of its
+// rows. When the file ends in rows of one empty field instead, a shipment with an empty key
+// takes them, and the first of them is too short.
+void keep_file_rows(const std::vector<UncertainRow>& uncertain, std::size_t cut,
+                    const Table& shipments, ItemScan& scan) {
+  const auto past =
+      std::find_if(uncertain.begin(), uncertain.end(),
+                   [&scan](const UncertainRow& row) { return row.number >= scan.rows; });
+  if (past != uncertain.end()) {
+    const std::size_t kept = past->items_before;
+    scan.items.resize(kept);
+    scan.index.keep_items(kept);
+    std::erase_if(scan.amount_problems,
+                  [kept](const ItemAmountProblem& problem) { return problem.item >= kept; });
+  }
+  if (scan.first_short_row && scan.first_short_row->line > scan.rows) scan.first_short_row.reset();
+  const bool empty_key = std::any_of(shipments.begin(), shipments.end(), [](const Row& shipment) {
+    return field(shipment, kItemKeyField).empty();
+  });
+  if (!scan.first_short_row && cut < scan.rows && empty_key) scan.first_short_row = {cut + 1, 1};
+}
+
+}  // namespace
+
+ItemScan scan_items(const std::string& path, const Table& shipments) {
+  Operation op("scan_items");
+  ItemScan scan;
+  scan.file = File::open_read(path);
+  scan.index = ItemIndex(shipment_keys(shipments));
+  const std::uint64_t file_bytes = scan.file.size();
+  std::vector<UncertainRow> uncertain;
+  const RowScan rows = scan_delimited_file(scan.file, [&](const ScannedRow& row) {
+    if (row.number == 0) scan.first_row = row.fields.to_row();
+    if (row.number == kSampleRows) reserve_by_sample(row, file_bytes, scan);
+    if (!row.surely_kept) uncertain.push_back({row.number, scan.items.size()});
+    if (!scan.index.file(row.fields.field(1))) return;
+    if (row.fields.size() < kItemFields && !scan.first_short_row) {
+      scan.first_short_row = ShortRow{row.number + 1, row.fields.size()};
+    }
+    add_item(row, scan);
+  });
+  scan.rows = rows.rows;
+  scan.first_long_row = rows.first_long_row;
+  keep_file_rows(uncertain, rows.cut, shipments, scan);
+  return scan;
+}
+
+Batch make_batch(Table shipments, ItemScan items) {
+  std::vector<Amount> amounts = shipment_amounts(shipments);
+  return Batch{std::move(shipments),   std::move(amounts),     std::move(items.file),
+               std::move(items.items), std::move(items.index), std::move(items.amount_problems)};
+}
+
+}  // namespace zorpcot
