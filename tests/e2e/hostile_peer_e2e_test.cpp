@@ -229,7 +229,7 @@ TEST(HostileInput, TwoGigabytesWithoutRowsCostLittleMemory) {
   Binary run;
   const std::string header = run.in + "zorpcotcabe.csv";
   {
-    const int fd = ::open(header.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = ::open(run.system.local_path(header).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);  // sparse: NUL bytes taking no disk
     ::close(fd);

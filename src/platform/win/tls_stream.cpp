@@ -38,8 +38,18 @@ struct Credentials {
   }
 };
 
+// Whether the credentials leave every protocol below TLS 1.2 out. Wine's Schannel takes the
+// newer form but ignores its protocol list; it then says so here.
+bool only_current_protocols(CredHandle& handle) {
+  SecPkgCred_SupportedProtocols protocols{};
+  return QueryCredentialsAttributesW(&handle, SECPKG_ATTR_SUPPORTED_PROTOCOLS, &protocols) ==
+             SEC_E_OK &&
+         (protocols.grbitProtocol & kOldProtocols) == 0;
+}
+
 // Client credentials that leave the validation of the server's certificate to us. The newer
-// form lets the system choose TLS 1.3; systems that do not know it get the older one.
+// form lets the system choose TLS 1.3; systems that do not know it, or ignore its protocol
+// list, get the older one, which names TLS 1.2 alone.
 bool acquire(Credentials& credentials) {
   TimeStamp expiry{};
   TLS_PARAMETERS parameters{};
@@ -53,7 +63,8 @@ bool acquire(Credentials& credentials) {
   auto* package = const_cast<wchar_t*>(UNISP_NAME_W);
   if (AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &modern, nullptr,
                                 nullptr, &credentials.handle, &expiry) == SEC_E_OK) {
-    return credentials.valid = true;
+    if (only_current_protocols(credentials.handle)) return credentials.valid = true;
+    FreeCredentialsHandle(&credentials.handle);
   }
   SCHANNEL_CRED older{};
   older.dwVersion = SCHANNEL_CRED_VERSION;
