@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ struct AnswerRun : test::BinaryRun {
 
   // The temporary request file's path, as "ARCHIVO ENVIADO: " names it.
   std::string request_file() const {
-    for (const auto& entry : std::filesystem::directory_iterator(tmp)) return entry.path().string();
+    for (const auto& entry : std::filesystem::directory_iterator(system.local_path(tmp))) {
+      return tmp + entry.path().filename().string();
+    }
     return "<none>";
   }
 };
@@ -66,7 +69,7 @@ TEST(AnswerValues, ControlCharactersAreReplacedWhereverValuesGo) {
       "<error><codigo>5\x1b[31m</codigo><descripcion>MAL\r\nREMITO\x1b[0m</descripcion></error>"
       "</remito></respuestaCOT>";
   AnswerRun run;
-  run.environment.erase("ZORPCOT_NOTICES");  // on the console
+  run.environment["ZORPCOT_NOTICES"] = "console";
 
   const test::ProcessResult result = run.zorpcot(answer);
 
@@ -74,9 +77,12 @@ TEST(AnswerValues, ControlCharactersAreReplacedWhereverValuesGo) {
   EXPECT_EQ(slurp(run.out + "zorpcot.csv"),
             "NUEVO COT    ,U1??NUEVO COT    ,FORGED,1,X,7?[2J7,X?Y\r\n");
   EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "ERROR CODIGO: 5?[31m;MAL??REMITO?[0m;U2\r\n");
-  EXPECT_EQ(result.err,
-            "[warning] ZORPCOT 4.0\nERROR CODIGO: 5?[31m;MAL??REMITO?[0m;U2\n\n"
-            "[information] ZORPCOT 4.0\nNUEVO COT: 7?[2J7\r\nCOD. INTEGRIDAD:\r\nX?Y\n\n");
+  std::string console =
+      "[warning] ZORPCOT 4.0\nERROR CODIGO: 5?[31m;MAL??REMITO?[0m;U2\n\n"
+      "[information] ZORPCOT 4.0\nNUEVO COT: 7?[2J7\r\nCOD. INTEGRIDAD:\r\nX?Y\n\n";
+  // The Windows console's text mode writes every line feed as CR LF.
+  if (run.system.windows()) console = std::regex_replace(console, std::regex("\n"), "\r\n");
+  EXPECT_EQ(result.err, console);
 }
 
 // A "remito" that the end of the answer cuts open is not an accepted shipment: it gives an

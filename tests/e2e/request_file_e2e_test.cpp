@@ -58,16 +58,19 @@ struct SandboxRun : test::BinaryRun {
 // Two runs started at the same moment on the same temporary folder, each with its own input
 // and output folders, many times over: every run must record its own shipments and no other's.
 TEST(RequestFile, RunsSharingTheTemporaryFolderEachSendTheirOwnBatch) {
-  constexpr int kPairs = 80;
+  // A run under Wine takes about a second to start: fewer pairs there.
+  const int pairs = test::SystemUnderTest::chosen().windows() ? 10 : 80;
   constexpr int kShipments = 20;
   test::TempDir shared;
-  const std::string tmp = shared.mkdir("tmp") + "/";
+  const std::string tmp = shared.mkdir("tmp");
   test::CotSandbox sandbox(shared.mkdir("sandbox"), {}, kPassword);
   int mixed = 0;
-  for (int pair = 0; pair < kPairs; ++pair) {
+  for (int pair = 0; pair < pairs; ++pair) {
     SandboxRun first(sandbox, "1A", kShipments);
     SandboxRun second(sandbox, "2B", kShipments);
-    first.environment["TMPDIR"] = second.environment["TMPDIR"] = tmp;
+    for (const auto& [name, value] : first.system.temporary_environment(tmp)) {
+      first.environment[name] = second.environment[name] = value;
+    }
     std::thread other([&second] { second.zorpcot(); });
     first.zorpcot();
     other.join();
@@ -79,7 +82,7 @@ TEST(RequestFile, RunsSharingTheTemporaryFolderEachSendTheirOwnBatch) {
                     << slurp(second.out + "zorpcot.csv");
     }
   }
-  EXPECT_EQ(mixed, 0) << "of " << kPairs << " pairs";
+  EXPECT_EQ(mixed, 0) << "of " << pairs << " pairs";
 }
 
 // The request file names a run can draw from now on for a while, for the given last digits of
@@ -122,7 +125,8 @@ TEST(RequestFile, NamesHeldBySomeoneElseAreNeverWrittenThrough) {
     const std::string victim = run.dir.write("victim.txt", "NOT YOURS\r\n");
     const std::vector<std::string> names = coming_names(c.taken_digits);
     for (const std::string& name : names) {
-      ASSERT_EQ(::symlink(victim.c_str(), (run.tmp + name).c_str()), 0) << name;
+      ASSERT_EQ(::symlink(victim.c_str(), run.system.local_path(run.tmp + name).c_str()), 0)
+          << name;
     }
 
     const test::ProcessResult result = run.zorpcot();
@@ -131,7 +135,9 @@ TEST(RequestFile, NamesHeldBySomeoneElseAreNeverWrittenThrough) {
     EXPECT_EQ(slurp(victim), "NOT YOURS\r\n");
     for (const std::string& name : names) {
       struct stat info {};
-      EXPECT_TRUE(::lstat((run.tmp + name).c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << name;
+      EXPECT_TRUE(::lstat(run.system.local_path(run.tmp + name).c_str(), &info) == 0 &&
+                  S_ISLNK(info.st_mode))
+          << name;
     }
     const std::string log = sandbox.log();
     if (!c.sent) {
@@ -153,18 +159,22 @@ TEST(RequestFile, NamesHeldBySomeoneElseAreNeverWrittenThrough) {
   }
 }
 
-// Plant and door (header fields 47 and 48) become part of the request file's name: a backslash
-// is an ordinary character of a file name here, a "/" or a NUL byte would leave the folder.
+// Plant and door (header fields 47 and 48) become part of the request file's name: on Linux a
+// backslash or a colon is an ordinary character of a file name, a "/" or a NUL byte would
+// leave the folder; Windows also refuses the backslash and the characters it reserves.
 TEST(RequestFile, PlantAndDoorAreJudgedAsFileNameCharacters) {
   struct Case {
     const char* name;
     std::string plant;
     std::string refusal;  // "" when the batch goes ahead
   };
+  const bool windows = test::SystemUnderTest::chosen().windows();
+  const std::string refused = "CAMPO 47 NO VALIDO PARA NOMBRE DE ARCHIVO: ";
   const Case cases[] = {
-      {"backslash", "1\\", ""},
-      {"slash", "1/", "CAMPO 47 NO VALIDO PARA NOMBRE DE ARCHIVO: 1/"},
-      {"NUL", std::string("1\0", 2), "CAMPO 47 NO VALIDO PARA NOMBRE DE ARCHIVO: 1<00>"},
+      {"backslash", "1\\", windows ? refused + "1\\" : ""},
+      {"colon", "1:", windows ? refused + "1:" : ""},
+      {"slash", "1/", refused + "1/"},
+      {"NUL", std::string("1\0", 2), refused + "1<00>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,16 @@ using test::slurp;
 const std::string kPassword = "result-files 5";
 constexpr std::size_t kPage = 4096;
 
-// Private mounts need root: CI has it, a developer's plain account may not.
+// Why private mounts cannot be used here; none when they can. They need root: CI has it, a
+// developer's plain account may not. Under Wine, the server opens and deletes zorpcot.exe's
+// files, and it runs outside the test's mount namespace.
+std::optional<std::string> mounts_unavailable() {
+  if (test::SystemUnderTest::chosen().windows()) return "Wine's server sees no private mounts";
+  return test::PrivateMounts::unavailable();
+}
+
 #define SKIP_WITHOUT_PRIVATE_MOUNTS()                              \
-  if (const auto why = test::PrivateMounts::unavailable()) {       \
+  if (const auto why = mounts_unavailable()) {                     \
     GTEST_SKIP() << "private mounts unavailable (" << *why << ")"; \
   }
 
@@ -49,6 +57,9 @@ struct ResultRun : test::BinaryRun {
     install(installation);
     return run({"0,B,," + kPassword + ",S," + in + "," + out + ",N"});
   }
+
+  // The output folder as this process names it.
+  std::string local_out() const { return system.local_path(out); }
 
   // The destructor undoes the mounts before the folder is removed.
   test::PrivateMounts mounts;
@@ -81,8 +92,8 @@ TEST(ResultFiles, FullDiskNeverLeavesATornLine) {
   test::LoopbackServer server({.reply = {{test::answer_reply(answer)}}});
   // Room for the request copy (one page), the answer (eight) and one page of output lines:
   // the first two lines fill 3000 bytes of it, the third would cross into a page there is not.
-  run.mounts.tmpfs(run.out, 64 * kPage);
-  test::fill_leaving(run.out, "filler", 10 * kPage);
+  run.mounts.tmpfs(run.local_out(), 64 * kPage);
+  test::fill_leaving(run.local_out(), "filler", 10 * kPage);
 
   const test::ProcessResult result = run.zorpcot("127.0.0.1:" + std::to_string(server.port()));
 
@@ -98,21 +109,26 @@ TEST(ResultFiles, BatchIsNotSentWhenItsResultsCannotBeRecorded) {
   struct Case {
     const char* name;
     const char* error;  // the system's error code, five characters wide
+    bool mounts;
     void (*arrange)(ResultRun&);
   };
+  const bool windows = test::SystemUnderTest::chosen().windows();
   const Case cases[] = {
-      {"missing folder", "    2", [](ResultRun& run) { run.out = run.dir.file("nowhere/"); }},
-      {"a file in the folder's place", "   20",
-       [](ResultRun& run) { run.out = run.dir.write("outfile", "x") + "/"; }},
-      {"read-only mount", "   30", [](ResultRun& run) { run.mounts.read_only(run.out); }},
-      {"full disk", "   28",
+      {"missing folder", windows ? "    3" : "    2", false,
+       [](ResultRun& run) { run.out = run.system.program_folder(run.dir.file("nowhere")); }},
+      {"a file in the folder's place", windows ? "    3" : "   20", false,
+       [](ResultRun& run) { run.out = run.system.program_folder(run.dir.write("outfile", "x")); }},
+      {"read-only mount", "   30", true,
+       [](ResultRun& run) { run.mounts.read_only(run.local_out()); }},
+      {"full disk", "   28", true,
        [](ResultRun& run) {
-         run.mounts.tmpfs(run.out, 16 * kPage);
-         test::fill_leaving(run.out, "filler", 0);
+         run.mounts.tmpfs(run.local_out(), 16 * kPage);
+         test::fill_leaving(run.local_out(), "filler", 0);
        }},
   };
-  SKIP_WITHOUT_PRIVATE_MOUNTS();
+  const std::optional<std::string> no_mounts = mounts_unavailable();
   for (const Case& c : cases) {
+    if (c.mounts && no_mounts) continue;
     SCOPED_TRACE(c.name);
     ResultRun run;
     test::CotSandbox sandbox(run.dir.mkdir("sandbox"), {}, kPassword);
@@ -129,6 +145,7 @@ TEST(ResultFiles, BatchIsNotSentWhenItsResultsCannotBeRecorded) {
                                               "\r\nLOTE NO ENVIADO"}}));
     EXPECT_EQ(slurp(run.out + "zorpcot.csv").find("NUEVO COT"), std::string::npos);
   }
+  if (no_mounts) GTEST_SKIP() << "the cases on private mounts left out (" << *no_mounts << ")";
 }
 
 // The previous run's output file cannot be deleted: the run ends there. When the error line
@@ -139,20 +156,23 @@ TEST(ResultFiles, UndeletablePreviousResultsAreReportedWhereTheCallerLooks) {
     const char* name;
     bool error_file_writable;
   };
-  SKIP_WITHOUT_PRIVATE_MOUNTS();
+  const std::optional<std::string> no_mounts = mounts_unavailable();
   for (const Case& c : {Case{"immutable output file", true}, Case{"read-only mount", false}}) {
+    if (!c.error_file_writable && no_mounts) continue;
     SCOPED_TRACE(c.name);
     ResultRun run;
     test::CotSandbox sandbox(run.dir.mkdir("sandbox"), {}, kPassword);
-    const std::string previous = run.dir.write("out/zorpcot.csv", "NUEVO COT    ,VIEJO,1,A\r\n");
+    const std::string local_previous =
+        run.dir.write("out/zorpcot.csv", "NUEVO COT    ,VIEJO,1,A\r\n");
+    const std::string previous = run.system.program_path(local_previous);
     if (c.error_file_writable) {
-      ASSERT_EQ(std::system(("chattr +i '" + previous + "'").c_str()), 0);
+      ASSERT_EQ(std::system(("chattr +i '" + local_previous + "'").c_str()), 0);
     } else {
-      run.mounts.read_only(run.out);
+      run.mounts.read_only(run.local_out());
     }
 
     const test::ProcessResult result = run.zorpcot(sandbox.host());
-    if (c.error_file_writable) std::system(("chattr -i '" + previous + "'").c_str());
+    if (c.error_file_writable) std::system(("chattr -i '" + local_previous + "'").c_str());
 
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(sandbox.log().find("POST"), std::string::npos) << sandbox.log();
@@ -164,6 +184,7 @@ TEST(ResultFiles, UndeletablePreviousResultsAreReportedWhereTheCallerLooks) {
     EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"),
               c.error_file_writable ? "ERROR AL BORRAR " + previous + "\r\n" : "<missing>");
   }
+  if (no_mounts) GTEST_SKIP() << "the read-only mount left out (" << *no_mounts << ")";
 }
 
 // The short-named error file is cleared at the start of a run like the long-named one, so its
@@ -173,13 +194,16 @@ TEST(ResultFiles, ShortNamedErrorFileIsClearedAtTheStart) {
     SCOPED_TRACE(deletable ? "deletable" : "immutable");
     ResultRun run;
     test::CotSandbox sandbox(run.dir.mkdir("sandbox"), {"--reject", "1A:7:SIN STOCK"}, kPassword);
-    std::filesystem::rename(run.in + "zorpcotcabe.csv", run.in + "zpcotcab.csv");
-    const std::string short_name = run.dir.write("out/zpcoterr.txt", "LINEA ANTERIOR\r\n");
+    std::filesystem::rename(run.dir.file("in/zorpcotcabe.csv"), run.dir.file("in/zpcotcab.csv"));
+    const std::string local_short = run.dir.write("out/zpcoterr.txt", "LINEA ANTERIOR\r\n");
+    const std::string short_name = run.system.program_path(local_short);
     const std::string copy = run.dir.write("out/cotpedido.txt", "PEDIDO ANTERIOR\r\n");
-    if (!deletable) ASSERT_EQ(std::system(("chattr +i '" + short_name + "'").c_str()), 0);
+    if (!deletable) {
+      ASSERT_EQ(std::system(("chattr +i '" + local_short + "'").c_str()), 0);
+    }
 
     const test::ProcessResult result = run.zorpcot(sandbox.host());
-    if (!deletable) std::system(("chattr -i '" + short_name + "'").c_str());
+    if (!deletable) std::system(("chattr -i '" + local_short + "'").c_str());
 
     EXPECT_EQ(result.exit_status, 0) << result.err;
     if (deletable) {

@@ -26,7 +26,7 @@ TEST(StandardError, MissingHeaderFileIsStillRecorded) {
   for (const ErrorStream stream : {ErrorStream::broken_pipe, ErrorStream::closed}) {
     SCOPED_TRACE(stream == ErrorStream::closed ? "closed" : "broken pipe");
     test::BinaryRun run;
-    run.environment.erase("ZORPCOT_NOTICES");
+    run.environment["ZORPCOT_NOTICES"] = "console";
     const test::ProcessResult result = run.run({"0,B,,,N," + run.in + "," + run.out}, stream);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "FALTA ARCHIVO CABECERA\r\n");
@@ -37,7 +37,7 @@ TEST(StandardError, SuccessfulRunGoesToItsEnd) {
   for (const ErrorStream stream : {ErrorStream::broken_pipe, ErrorStream::closed}) {
     SCOPED_TRACE(stream == ErrorStream::closed ? "closed" : "broken pipe");
     test::BinaryRun run;
-    run.environment.erase("ZORPCOT_NOTICES");
+    run.environment["ZORPCOT_NOTICES"] = "console";
     const test::ShipmentFiles files = test::shipment_files("1A", 2);
     run.dir.write("in/zorpcotcabe.csv", files.headers);
     run.dir.write("in/zorpcotarti.csv", files.items);
@@ -60,7 +60,7 @@ TEST(StandardError, SuccessfulRunGoesToItsEnd) {
     EXPECT_EQ(answer.substr(answer.size() - 19), "</respuestaCOT>\r\n\r\n");
     EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "<missing>");
     // The temporary request file is deleted at the very end of a successful run.
-    EXPECT_TRUE(std::filesystem::is_empty(run.tmp));
+    EXPECT_TRUE(std::filesystem::is_empty(run.system.local_path(run.tmp)));
   }
 }
 
