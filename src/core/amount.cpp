@@ -3,8 +3,42 @@
 #include "core/conversions.h"
 
 namespace zorpcot {
+namespace {
+
+constexpr int kPlainDigits = 15;
+constexpr std::int64_t kPlainLimit = 1'000'000'000'000'000;  // 10^15, below 2^50
+
+// The hundredths of a plain decimal text ("-" first or not, digits with a "." among them
+// followed by at most two) when they are fewer than kPlainLimit, counted directly; nothing for
+// any other text. The Number reading of such a text times 100 lies within a quarter of this
+// whole number, so rounding it gives the same.
+std::optional<std::int64_t> plain_hundredths(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  std::int64_t value = 0;
+  int digits = 0;
+  int decimals = -1;  // none before the point
+  for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > kPlainDigits || decimals == 2) return std::nullopt;
+      value = value * 10 + (c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  for (int d = decimals < 0 ? 0 : decimals; d < 2; ++d) value *= 10;
+  if (value >= kPlainLimit) return std::nullopt;
+  return negative ? -value : value;
+}
+
+}  // namespace
 
 Amount read_amount(std::string_view text) {
+  if (const std::optional<std::int64_t> plain = plain_hundredths(text)) return plain;
   const Number hundredths = multiply(read_number(text), Number::of(std::int64_t{100}));
   if (hundredths.whole) return hundredths.integer;
   return rounded_whole(hundredths.real);

@@ -8,9 +8,10 @@ namespace zorpcot {
 namespace {
 
 // The most bytes read in one piece.
-constexpr std::size_t kPiece = std::size_t{128} << 10;
-// Bytes between two rows that are read with them rather than reading the rows apart.
-constexpr std::size_t kGap = 4096;
+constexpr std::size_t kPiece = std::size_t{256} << 10;
+// Bytes between two rows that are read with them rather than reading the rows apart: about
+// what one more read costs in copying.
+constexpr std::size_t kGap = std::size_t{16} << 10;
 
 }  // namespace
 

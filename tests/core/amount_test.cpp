@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
+#include "core/conversions.h"
+
 namespace zorpcot {
 namespace {
 
@@ -46,6 +51,22 @@ const AmountCase kAmounts[] = {
 TEST(ReadAmount, GivesTheTableOfHundredths) {
   for (const auto& c : kAmounts) {
     EXPECT_EQ(read_amount(c.text), c.hundredths) << "text [" << c.text << "]";
+  }
+}
+
+TEST(ReadAmount, AgreesWithTheNumberReadingRoundedOnGeneratedTexts) {
+  // Digits, points, signs and blanks in short and long texts, plain decimals among them.
+  std::mt19937 generator(20230809);
+  const std::string alphabet = "0123456789012345678901234567890123456789.-+ ";
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::string text;
+    for (std::size_t length = generator() % 19; length > 0; --length) {
+      text += alphabet[generator() % alphabet.size()];
+    }
+    const Number hundredths = multiply(read_number(text), Number::of(std::int64_t{100}));
+    const Amount expected =
+        hundredths.whole ? Amount(hundredths.integer) : rounded_whole(hundredths.real);
+    ASSERT_EQ(read_amount(text), expected) << "text [" << text << "]";
   }
 }
 
