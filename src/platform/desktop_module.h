@@ -14,9 +14,9 @@ namespace zorpcot {
 class DesktopModule {
  public:
   virtual ~DesktopModule() = default;
-  // False when no window can be shown (no display could be reached): then only printing to
-  // the default printer without a preview works.
-  virtual bool windows_available() const = 0;
+  // False when no window can be shown (no display could be reached), with the display
+  // system's reason in `why`: then only printing to the default printer without a preview works.
+  virtual bool windows_available(std::string& why) const = 0;
   // A blocking message box with one OK button, kept above other windows.
   virtual void show_notice(NoticeKind kind, const std::string& title, const std::string& text) = 0;
   virtual std::unique_ptr<Printer> open_printer() = 0;
@@ -25,7 +25,7 @@ class DesktopModule {
 };
 
 // The version of the interface above; a module built for another one is refused.
-inline constexpr int kDesktopModuleVersion = 1;
+inline constexpr int kDesktopModuleVersion = 2;
 
 // The module's entry point, exported under kDesktopModuleEntry: the module for this process,
 // created on the first call (display: a display is named by the environment), or nullptr

@@ -10,13 +10,12 @@ namespace zorpcot {
 void DialogNotices::show(NoticeKind kind, const std::string& title, const std::string& text) {
   std::string why;
   DesktopModule* module = session_.module(why);
-  if (module != nullptr && module->windows_available()) {
+  if (module != nullptr && module->windows_available(why)) {
     module->show_notice(kind, windows1252_to_utf8(title), windows1252_to_utf8(text));
     return;
   }
   if (!fallback_told_) {
     fallback_told_ = true;
-    if (module != nullptr) why = "no display can be reached";
     std::fprintf(stderr, "zorpcot: notices cannot be shown as dialogs (%s); they follow here.\n\n",
                  why.c_str());
   }

@@ -94,6 +94,34 @@ TEST(DesktopWindows, NoticesAreMessageBoxesWithTheirTitlesAndCloseOnReturn) {
   EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "FALTA ARCHIVO CABECERA\r\n");
 }
 
+// Dialog notices that cannot be windows follow on the console, after one line that says why
+// in the display system's words; the run goes on as it would.
+TEST(DesktopWindows, DialogNoticesWithoutAReachableDisplaySayWhyAndFollowOnTheConsole) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> variables;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a display nobody serves", {{"DISPLAY", ":9999"}}, "could not connect to display :9999"},
+      {"no display named", {}, "no display is named"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ReceiptRun run;
+    run.environment["ZORPCOT_NOTICES"] = "dialog";
+    for (const auto& [name, value] : c.variables) run.environment[name] = value;
+    const auto result = run.BinaryRun::run({"0,B,,,N,/nonexistent/," + run.out});
+
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "zorpcot: notices cannot be shown as dialogs (" + c.reason +
+                              "); they follow here.\n\n[warning] ZORPCOT 4.0\n"
+                              "FALTA ARCHIVO CABECERA\r\n/nonexistent/zorpcotcabe.csv O\r\n"
+                              "/nonexistent/zpcotcab.csv\n\n");
+    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "FALTA ARCHIVO CABECERA\r\n");
+  }
+}
+
 TEST(DesktopWindows, CancelledPrintDialogPrintsNothing) {
   PrintingWindowRun run;
   auto process = run.start("S,S,N,N,cot");

@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace zorpcot::desktop {
 namespace {
@@ -25,9 +26,21 @@ std::string platform_list(bool display) {
   return platforms.empty() ? "offscreen" : platforms + ";offscreen";
 }
 
+// The first complaint of a platform plugin: why the display could not be used.
+std::string& first_platform_message() {
+  static std::string message;
+  return message;
+}
+
 // Qt's debug, information and warning messages are for its developers; the run's console
-// is the person's.
-void keep_serious_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+// is the person's. A platform plugin's warning is kept as the reason a fallback happened.
+void keep_serious_messages(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+  const bool platform = context.category != nullptr &&
+                        std::string_view(context.category).substr(0, 7) == "qt.qpa.";
+  if (platform && type == QtWarningMsg && first_platform_message().empty()) {
+    first_platform_message() = message.toStdString();
+  }
   if (type == QtCriticalMsg || type == QtFatalMsg) {
     std::fprintf(stderr, "zorpcot: %s\n", message.toLocal8Bit().constData());
   }
@@ -56,6 +69,12 @@ void ensure_application(bool display) {
 bool windows_available() {
   const QString name = QGuiApplication::platformName();
   return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
+std::string display_failure() {
+  if (windows_available()) return {};
+  if (!first_platform_message().empty()) return first_platform_message();
+  return "no display is named";
 }
 
 QIcon printer_icon() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class QIcon;
 class QString;
 
@@ -12,6 +14,10 @@ void ensure_application(bool display);
 
 // False on the offscreen platform, where a modal window would never return.
 bool windows_available();
+
+// Why the display's platform could not be used, in the display system's words ("no display is
+// named" when none was); empty while windows are available.
+std::string display_failure();
 
 // A printer, drawn here so that it never depends on an icon theme.
 QIcon printer_icon();

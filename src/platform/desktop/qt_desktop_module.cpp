@@ -11,7 +11,11 @@ namespace {
 
 class QtDesktopModule final : public DesktopModule {
  public:
-  bool windows_available() const override { return desktop::windows_available(); }
+  bool windows_available(std::string& why) const override {
+    if (desktop::windows_available()) return true;
+    why = desktop::display_failure();
+    return false;
+  }
   void show_notice(NoticeKind kind, const std::string& title, const std::string& text) override {
     show_notice_box(kind, title, text);
   }
