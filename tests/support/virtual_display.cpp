@@ -1,6 +1,10 @@
 #include "support/virtual_display.h"
 
+#include <xcb/xcb.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -13,9 +17,67 @@ namespace {
 
 const std::map<std::string, std::string> kPath{{"PATH", "/usr/bin:/bin"}};
 
-int number_after(const std::string& text, const std::string& label) {
-  const auto at = text.find(label);
-  return at == std::string::npos ? 0 : std::stoi(text.substr(at + label.size()));
+// The window's WM_NAME as it is stored; empty when it has none.
+std::string window_name(xcb_connection_t* connection, xcb_window_t window) {
+  auto* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+      nullptr);
+  if (reply == nullptr) return "";
+  std::string name(static_cast<const char*>(xcb_get_property_value(reply)),
+                   static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+  std::free(reply);
+  return name;
+}
+
+bool viewable(xcb_connection_t* connection, xcb_window_t window) {
+  auto* reply = xcb_get_window_attributes_reply(
+      connection, xcb_get_window_attributes(connection, window), nullptr);
+  const bool shown = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(reply);
+  return shown;
+}
+
+// Its size, and its place on the screen: relative to its parent when that is the root.
+void place(xcb_connection_t* connection, xcb_window_t root, Window& window) {
+  const auto id = static_cast<xcb_window_t>(std::stoul(window.id));
+  auto* geometry =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+  auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+  if (geometry != nullptr && tree != nullptr) {
+    window.width = geometry->width;
+    window.height = geometry->height;
+    window.x = geometry->x;
+    window.y = geometry->y;
+    if (tree->parent != root) {
+      auto* moved = xcb_translate_coordinates_reply(
+          connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
+      if (moved != nullptr) window.x = moved->dst_x, window.y = moved->dst_y;
+      std::free(moved);
+    }
+  }
+  std::free(geometry);
+  std::free(tree);
+}
+
+// The viewable windows below `parent` whose name matches, each level before the next.
+void collect(xcb_connection_t* connection, xcb_window_t root, xcb_window_t parent,
+             const std::regex& wanted, std::vector<Window>& found) {
+  auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
+  if (tree == nullptr) return;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  const int count = xcb_query_tree_children_length(tree);
+  for (int i = 0; i < count; ++i) {
+    if (!viewable(connection, children[i])) continue;
+    Window window;
+    window.id = std::to_string(children[i]);
+    window.name = window_name(connection, children[i]);
+    if (!std::regex_search(window.name, wanted)) continue;
+    place(connection, root, window);
+    found.push_back(window);
+  }
+  for (int i = 0; i < count; ++i) collect(connection, root, children[i], wanted, found);
+  std::free(tree);
 }
 
 }  // namespace
@@ -30,7 +92,19 @@ VirtualDisplay::VirtualDisplay() {
   const std::string number = server_->wait_for_line("", 15000);
   if (number.empty()) throw std::runtime_error("Xvfb did not start: " + server_->errors());
   name_ = ":" + number;
+  poll_until(
+      [&] {
+        if (connection_ != nullptr) xcb_disconnect(connection_);
+        connection_ = xcb_connect(name_.c_str(), nullptr);
+        return xcb_connection_has_error(connection_) == 0;
+      },
+      5000);
+  if (xcb_connection_has_error(connection_) != 0) {
+    throw std::runtime_error("cannot connect to Xvfb on " + name_);
+  }
 }
+
+VirtualDisplay::~VirtualDisplay() { xcb_disconnect(connection_); }
 
 std::string VirtualDisplay::xdotool(const std::vector<std::string>& arguments) const {
   auto environment = kPath;
@@ -39,19 +113,9 @@ std::string VirtualDisplay::xdotool(const std::vector<std::string>& arguments) c
 }
 
 std::vector<Window> VirtualDisplay::windows(const std::string& pattern) const {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
   std::vector<Window> found;
-  std::istringstream ids(xdotool({"search", "--onlyvisible", "--name", pattern}));
-  for (std::string id; std::getline(ids, id);) {
-    Window window{id};
-    window.name = xdotool({"getwindowname", id});
-    if (!window.name.empty() && window.name.back() == '\n') window.name.pop_back();
-    const std::string geometry = xdotool({"getwindowgeometry", "--shell", id});
-    window.x = number_after(geometry, "X=");
-    window.y = number_after(geometry, "Y=");
-    window.width = number_after(geometry, "WIDTH=");
-    window.height = number_after(geometry, "HEIGHT=");
-    found.push_back(window);
-  }
+  collect(connection_, root, root, std::regex(pattern, std::regex::extended), found);
   return found;
 }
 

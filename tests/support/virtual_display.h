@@ -8,6 +8,8 @@
 #include "support/background_process.h"
 #include "support/temp_dir.h"
 
+struct xcb_connection_t;
+
 namespace zorpcot::test {
 
 // A top-level window on the display.
@@ -20,11 +22,16 @@ struct Window {
   int height = 0;
 };
 
-// An Xvfb display of 1280 x 1024 for one test, on a display number the server picks itself,
-// driven with xdotool; stopped when destroyed. Throws when it cannot start.
+// An Xvfb display of 1280 x 1024 for one test, on a display number the server picks itself;
+// stopped when destroyed. Throws when it cannot start. Windows are looked up over one
+// connection held for the test's life: Xvfb sometimes drops a client that connects just as
+// another disconnects, so polling with a program per query would make the program under
+// test lose its display. Keys and screenshots go through xdotool and xwd, once a window is
+// there and the program under test has long connected.
 class VirtualDisplay {
  public:
   VirtualDisplay();
+  ~VirtualDisplay();
 
   // DISPLAY for its clients.
   const std::string& name() const { return name_; }
@@ -48,6 +55,7 @@ class VirtualDisplay {
   TempDir dir_;
   std::unique_ptr<BackgroundProcess> server_;
   std::string name_;
+  xcb_connection_t* connection_ = nullptr;
 };
 
 }  // namespace zorpcot::test
