@@ -25,7 +25,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
 
 # The Windows unit tests and the end-to-end suite against zorpcot.exe under Wine (the tests
-# labelled "wine"). Not part of `make test` yet.
+# labelled "wine"); CI runs it after `make test`.
 windows-test: build windows
 	scripts/wine-tests.sh $(BUILD) $(BUILD)-windows $(JOBS)
 
