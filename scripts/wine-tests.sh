@@ -37,7 +37,9 @@ wineboot -i </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 status=0
-# The unit tests make their folders in the prefix's own temporary folder.
-env -u TMPDIR ctest --test-dir "$windows" --output-on-failure -j "$jobs" || status=1
+# The unit tests in one process (one Wine start instead of one per test: 36 s against 114 s
+# through ctest here); they make their folders in the prefix's own temporary folder.
+env -u TMPDIR timeout 900 wine "$windows/tests/windows_unit_tests.exe" --gtest_brief=1 \
+  </dev/null || status=1
 ctest --test-dir "$linux" -L wine --output-on-failure -j "$jobs" || status=1
 exit $status

@@ -232,6 +232,7 @@ TEST_F(InputStage, LongNameReadBeforeShortName) {
   EXPECT_EQ(batch->shipments[0][1], "long.2");
   EXPECT_EQ(held_items(*batch), "long");
 
+  batch.reset();  // done with: its items file is closed, as at the end of a run
   std::filesystem::remove(settings.header_file);
   std::filesystem::remove(settings.items_file);
   ASSERT_TRUE(read());

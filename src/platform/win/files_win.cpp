@@ -164,8 +164,9 @@ File File::open_append(const std::string& path) {
 }
 
 File File::open_read(const std::string& path) {
-  return File(descriptor(
-      open_handle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING)));
+  // Shared like the appends: an input file read again during the run may be replaced or
+  // deleted meanwhile, as on Linux; the handle keeps reading what it opened.
+  return File(descriptor(open_handle(path, GENERIC_READ, kShareAll, OPEN_EXISTING)));
 }
 
 bool File::append(std::string_view bytes) {
