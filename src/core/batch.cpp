@@ -1,6 +1,14 @@
 #include "core/batch.h"
 
+#include "core/conversions.h"
+
 namespace zorpcot {
+
+std::optional<std::int64_t> writable_item_amount(std::string_view text) {
+  const Amount amount = read_amount(text);
+  if (!is_amount(text) || !amount_fits(amount, kItemAmountWidth)) return std::nullopt;
+  return amount;
+}
 
 std::vector<Amount> shipment_amounts(const Table& shipments) {
   std::vector<Amount> amounts;

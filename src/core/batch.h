@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/amount.h"
@@ -40,10 +42,15 @@ struct Batch {
   Table shipments;
   std::vector<Amount> shipment_amounts;  // one per shipment, in the same order
   File items_file;
+  std::string items_path;        // the name it was read under
   std::vector<BatchItem> items;  // in file order
   ItemIndex item_index;          // the items of each shipment key, numbered as in items
   std::vector<ItemAmountProblem> item_amount_problems;  // in item order
 };
+
+// The amount of an item whose field 4 holds the text, when it can be written: a number whose
+// digits fit in kItemAmountWidth characters.
+std::optional<std::int64_t> writable_item_amount(std::string_view text);
 
 // The amounts of the shipments, read.
 std::vector<Amount> shipment_amounts(const Table& shipments);

@@ -1,7 +1,5 @@
 #include "cot/item_rows.h"
 
-#include <stdexcept>
-
 #include "core/delimited_row.h"
 
 namespace zorpcot {
@@ -20,9 +18,8 @@ ItemRows::ItemRows(File& file, const std::vector<BatchItem>& items)
       items_(items),
       piece_(std::make_unique_for_overwrite<char[]>(kPiece + kRowStep)) {}
 
-void ItemRows::visit(const std::vector<std::size_t>& positions,
+bool ItemRows::visit(std::string_view key, const std::vector<std::size_t>& positions,
                      const std::function<void(std::size_t, TextRow)>& visit) {
-  TerminatorCounter unused;
   for (std::size_t first = 0; first < positions.size();) {
     // The piece: the rows from first on that lie close together, up to kPiece bytes.
     const std::uint64_t begin = items_[positions[first]].offset;
@@ -36,22 +33,32 @@ void ItemRows::visit(const std::vector<std::size_t>& positions,
       }
       end = next.offset + next.length;
     }
-    read_piece(begin, end);
+    if (!read_piece(begin, end)) return false;
     for (; first < last; ++first) {
-      const BatchItem& item = items_[positions[first]];
-      cut_row({piece_.get() + (item.offset - begin), item.length}, item.offset, row_, unused);
+      if (!cut_recorded_row(items_[positions[first]], begin, key)) return false;
       visit(positions[first], row_.front());
-      row_.resize(0);
     }
   }
+  return true;
 }
 
-void ItemRows::read_piece(std::uint64_t begin, std::uint64_t end) {
+bool ItemRows::read_piece(std::uint64_t begin, std::uint64_t end) {
   for (std::uint64_t at = begin; at < end;) {
     const std::size_t count = file_.read_at(at, piece_.get() + (at - begin), end - at);
-    if (count == 0) throw std::runtime_error("items file: a row can no longer be read");
+    if (count == 0) return false;
     at += count;
   }
+  return true;
+}
+
+bool ItemRows::cut_recorded_row(const BatchItem& item, std::uint64_t begin, std::string_view key) {
+  TerminatorCounter unused;
+  row_.resize(0);
+  const CutRow cut =
+      cut_row({piece_.get() + (item.offset - begin), item.length}, item.offset, row_, unused);
+  const TextRow row = row_.front();
+  return cut.taken == item.length && row.field(1).starts_with(key) &&
+         writable_item_amount(row.field(kItemAmountField)).value_or(0) == item.hundredths;
 }
 
 }  // namespace zorpcot

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/batch.h"
@@ -19,14 +20,19 @@ class ItemRows {
   // Reads the rows of the items from the file; both must outlive this.
   ItemRows(File& file, const std::vector<BatchItem>& items);
 
-  // Hands the row of the item at each position (in increasing order) to visit, with the
-  // position. Throws std::runtime_error when a row can no longer be read whole.
-  void visit(const std::vector<std::size_t>& positions,
+  // Hands the row of the item at each position (in increasing order), filed under the key, to
+  // visit, with the position. Stops and gives false at the first row that is no longer what
+  // the batch recorded (the file shrank or was rewritten since): not read whole, of another
+  // length, its field 1 not beginning with the key, or another amount.
+  bool visit(std::string_view key, const std::vector<std::size_t>& positions,
              const std::function<void(std::size_t position, TextRow row)>& visit);
 
  private:
-  // Reads the bytes from begin to end into the piece buffer.
-  void read_piece(std::uint64_t begin, std::uint64_t end);
+  // Reads the bytes from begin to end into the piece buffer; false when the file ends first.
+  bool read_piece(std::uint64_t begin, std::uint64_t end);
+  // Cuts the item's row from the piece that begins at begin into row_; false when it is no
+  // longer the row the batch recorded under the key.
+  bool cut_recorded_row(const BatchItem& item, std::uint64_t begin, std::string_view key);
 
   File& file_;
   const std::vector<BatchItem>& items_;

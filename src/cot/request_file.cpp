@@ -35,9 +35,10 @@ void report_refusal(Report& report, const std::vector<std::string>& problems) {
 }
 
 // Writes every record of the checked batch, reading each item's row again; gives the
-// recipients in shipment order.
-Recipients write_records(Batch& batch, const std::string& company_cuit,
-                         const std::string& origin_cuit, RequestWriter& writer) {
+// recipients in shipment order, or nothing when the items file is no longer what the batch
+// recorded (then the records written so far stay in the writer).
+std::optional<Recipients> write_records(Batch& batch, const std::string& company_cuit,
+                                        const std::string& origin_cuit, RequestWriter& writer) {
   Recipients recipients;
   ItemRows rows(batch.items_file, batch.items);
   append_record_01(writer.record(), company_cuit);
@@ -48,10 +49,13 @@ Recipients write_records(Batch& batch, const std::string& company_cuit,
                      *shipment_amount_text(batch.shipment_amounts[i]));
     writer.end_record();
     recipients.push_back({unique_number(shipment), recipient_text(shipment)});
-    rows.visit(batch.item_index.matches(field(shipment, 50)), [&](std::size_t j, TextRow item) {
-      append_record_03(writer.record(), item, *item_amount_text(batch.items[j].hundredths));
-      writer.end_record();
-    });
+    const std::string& key = field(shipment, 50);
+    const bool same =
+        rows.visit(key, batch.item_index.matches(key), [&](std::size_t j, TextRow item) {
+          append_record_03(writer.record(), item, *item_amount_text(batch.items[j].hundredths));
+          writer.end_record();
+        });
+    if (!same) return std::nullopt;
   }
   append_record_04(writer.record(), batch.shipments.size());
   writer.end_record();
@@ -106,12 +110,17 @@ std::optional<RequestFile> write_request_file(Batch& batch, const RunSettings& s
     report.error_line("ERROR AL CREAR " + path);
     return std::nullopt;
   }
-  RequestFile request{path, {}};
-  report.information(request.path, "", Shown::debug_only);
+  report.information(path, "", Shown::debug_only);
   RequestWriter writer(std::move(temporary), path, settings.request_copy_file);
-  request.recipients = write_records(batch, settings.company_cuit, origin_cuit, writer);
+  std::optional<Recipients> recipients =
+      write_records(batch, settings.company_cuit, origin_cuit, writer);
+  if (!recipients) {
+    writer.discard();
+    report_refusal(report, {"ARCHIVO MODIFICADO DURANTE LA LECTURA: " + batch.items_path});
+    return std::nullopt;
+  }
   writer.close();
-  return request;
+  return RequestFile{path, std::move(*recipients)};
 }
 
 }  // namespace zorpcot

@@ -32,7 +32,8 @@ std::string request_file_name(const std::string& company_cuit, const Row& first_
 // created for another reason loses its writes silently. Gives nothing, writing and creating
 // nothing, when the batch is refused (see request_problems): then a warning notice (unless
 // silent) and one error-file line per problem; likewise, with "ERROR AL CREAR ARCHIVO", when
-// every name drawn was taken.
+// every name drawn was taken, and, deleting what it wrote, with "ARCHIVO MODIFICADO DURANTE LA
+// LECTURA" when an item's row is no longer what the batch recorded.
 std::optional<RequestFile> write_request_file(Batch& batch, const RunSettings& settings,
                                               const std::string& origin_cuit, Random& random,
                                               const Clock& clock, Report& report);

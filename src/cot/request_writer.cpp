@@ -35,6 +35,13 @@ void RequestWriter::close() {
   copy_pending_ = false;
 }
 
+void RequestWriter::discard() {
+  pending_.clear();
+  file_.close();
+  delete_file(copy_pending_ ? temporary_path_ : copy_path_);
+  copy_pending_ = false;
+}
+
 void RequestWriter::flush() {
   if (pending_.empty()) return;
   file_.append(pending_);

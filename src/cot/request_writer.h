@@ -28,6 +28,8 @@ class RequestWriter {
   void end_record();
   // Writes what is gathered, closes the file and makes the copy.
   void close();
+  // Closes and deletes the file written so far, making no copy.
+  void discard();
 
  private:
   void flush();

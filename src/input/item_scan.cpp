@@ -28,12 +28,11 @@ std::vector<std::string> shipment_keys(const Table& shipments) {
 // be written.
 void add_item(const ScannedRow& row, ItemScan& scan) {
   const std::string_view text = row.fields.field(kItemAmountField);
-  const Amount amount = read_amount(text);
-  const bool writable = is_amount(text) && amount_fits(amount, kItemAmountWidth);
-  if (!writable) {
+  const std::optional<std::int64_t> amount = writable_item_amount(text);
+  if (!amount) {
     scan.amount_problems.push_back({scan.items.size(), row.number + 1, std::string(text)});
   }
-  scan.items.push_back(BatchItem{row.offset, row.length, writable ? *amount : 0});
+  scan.items.push_back(BatchItem{row.offset, row.length, amount.value_or(0)});
 }
 
 // Makes room for the items of the whole file at the rate of those found so far (with a
@@ -79,6 +78,7 @@ ItemScan scan_items(const std::string& path, const Table& shipments) {
   Operation op("scan_items");
   ItemScan scan;
   scan.file = File::open_read(path);
+  scan.path = path;
   scan.index = ItemIndex(shipment_keys(shipments));
   const std::uint64_t file_bytes = scan.file.size();
   std::vector<UncertainRow> uncertain;
@@ -100,8 +100,13 @@ ItemScan scan_items(const std::string& path, const Table& shipments) {
 
 Batch make_batch(Table shipments, ItemScan items) {
   std::vector<Amount> amounts = shipment_amounts(shipments);
-  return Batch{std::move(shipments),   std::move(amounts),     std::move(items.file),
-               std::move(items.items), std::move(items.index), std::move(items.amount_problems)};
+  return Batch{std::move(shipments),
+               std::move(amounts),
+               std::move(items.file),
+               std::move(items.path),
+               std::move(items.items),
+               std::move(items.index),
+               std::move(items.amount_problems)};
 }
 
 }  // namespace zorpcot

@@ -13,12 +13,13 @@
 
 namespace zorpcot {
 
-// What one pass over the items file finds: the file, held open; how many rows it has and the
-// first of them too long; the items written under some shipment, filed by shipment key, with
-// where each lies and its amount, the amounts that cannot be written, and the first of these
+// What one pass over the items file finds: the file, held open, and its name; how many rows it has
+// and the first of them too long; the items written under some shipment, filed by shipment key,
+// with where each lies and its amount, the amounts that cannot be written, and the first of these
 // items with too few fields; and the fields of the file's first row.
 struct ItemScan {
   File file;
+  std::string path;
   std::size_t rows = 0;
   std::optional<std::size_t> first_long_row;
   std::vector<BatchItem> items;

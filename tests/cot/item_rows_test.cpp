@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,24 +45,47 @@ TEST(ItemRows, RowsReadAgainAreTheRowsTheReaderReads) {
       std::vector<std::size_t> positions;
       for (std::size_t j = 0; j < scan.items.size(); j += stride) positions.push_back(j);
       std::vector<std::size_t> visited;
-      rows.visit(positions, [&](std::size_t j, TextRow row) {
+      EXPECT_TRUE(rows.visit("", positions, [&](std::size_t j, TextRow row) {
         visited.push_back(j);
         ASSERT_EQ(row.to_row(), expected[j]) << "trial " << trial << ", item " << j;
-      });
+      }));
       EXPECT_EQ(visited, positions);
     }
   }
 }
 
-TEST(ItemRows, RowThatCanNoLongerBeReadWholeStopsTheRun) {
+TEST(ItemRows, RowNoLongerAsRecordedStopsTheVisit) {
+  struct Case {
+    const char* name;
+    std::string now;   // the file's bytes after the scan, rewritten in place
+    bool same;         // what visit gives
+    std::string seen;  // field 2 of the rows visited
+  };
+  const std::string before = "K1,a,1,2.5,c,d,u\r\nK1,b,1,2,c,d,u\r\n";
+  const std::vector<Case> cases = {
+      {"Unchanged", before, true, "ab"},
+      {"OtherBytesSameLengthKeyAndAmount", "K1,x,1,2.5,c,d,u\r\nK1,y,1,2,c,d,u\r\n", true, "xy"},
+      {"Shrunk", before.substr(0, 20), false, ""},
+      {"Emptied", "", false, ""},
+      {"OtherAmount", "K1,a,1,2.6,c,d,u\r\nK1,b,1,2,c,d,u\r\n", false, ""},
+      {"OtherKey", "K1,a,1,2.5,c,d,u\r\nK2,b,1,2,c,d,u\r\n", false, "a"},
+      {"RowsMoved", "K1,a,1,2.5,c\r\nK1,b,1,2,c,d,uuuu\r\n", false, ""},
+  };
   test::TempDir dir;
-  const std::string path = dir.write("items.csv", "K1,a,1,2,c,d,u\r\nK2,b,1,2,c,d,u\r\n");
-  Row shipment(50);
-  ItemScan scan = scan_items(path, {shipment});
-  ASSERT_EQ(scan.items.size(), 2u);
-  std::filesystem::resize_file(path, 20);
-  ItemRows rows(scan.file, scan.items);
-  EXPECT_THROW(rows.visit({0, 1}, [](std::size_t, TextRow) {}), std::runtime_error);
+  for (const Case& c : cases) {
+    const std::string path = dir.write("items.csv", before);
+    Row shipment(50);
+    shipment[49] = "K1";
+    ItemScan scan = scan_items(path, {shipment});
+    ASSERT_EQ(scan.items.size(), 2u);
+    dir.write("items.csv", c.now);
+    ItemRows rows(scan.file, scan.items);
+    std::string seen;
+    const bool same = rows.visit(
+        "K1", {0, 1}, [&](std::size_t, TextRow row) { seen += std::string(row.field(2)); });
+    EXPECT_EQ(same, c.same) << c.name;
+    EXPECT_EQ(seen, c.seen) << c.name;
+  }
 }
 
 }  // namespace

@@ -81,13 +81,14 @@ class RequestFileTest : public ::testing::Test, public test::StageRun {
     installation.origin_cuit = "30000000000";
   }
 
-  // Writes the items as the items file and reads it as the input stage does.
-  bool write() {
+  // Writes the items as the items file; gives its path.
+  std::string items_file() const {
     std::string lines;
     for (const Row& item : items) lines += join(item, ",") + "\r\n";
-    const std::string path = dir.write("items.csv", lines);
-    return write(make_batch(shipments, scan_items(path, shipments)));
+    return dir.write("items.csv", lines);
   }
+  // Writes the items file and reads it as the input stage does.
+  bool write() { return write(make_batch(shipments, scan_items(items_file(), shipments))); }
   bool write(Batch batch) {
     request = write_request_file(batch, settings, installation.origin_cuit, fake.random, fake.clock,
                                  report);
@@ -472,6 +473,38 @@ INSTANTIATE_TEST_SUITE_P(
                      "IMPORTE FUERA DE RANGO EN CAMPO 4 DEL ARTICULO 3: "
                      "-10000000000.5;091R000100736001"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RequestFileTest, ItemsFileChangedSinceReadIsRefusedAndNothingIsKept) {
+  struct Case {
+    const char* name;
+    std::size_t at;     // where the file is changed after it was read
+    std::string bytes;  // what it holds from there on
+  };
+  shipments = {shipment_row({{50, "K"}})};
+  for (int j = 0; j < 20000; ++j) items.push_back(item_row("K", "k", "1.5"));
+  const std::size_t row = join(items[0], ",").size() + 2;
+  const std::vector<Case> cases = {
+      {"ShrunkAfterBlocksWereWritten", row * 15000, ""},
+      {"AmountRewrittenInPlace", row * 19999, "K,k,1,2.5,C,D,u,9\r\n"},
+      {"KeyRewrittenInPlace", row * 19999, "X,k,1,1.5,C,D,u,9\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = items_file();
+    Batch batch = make_batch(shipments, scan_items(path, shipments));
+    std::string now = slurp(path).substr(0, c.at) + c.bytes;
+    dir.write("items.csv", now);
+    fake.notices.shown.clear();
+    std::filesystem::remove(settings.error_file);
+
+    EXPECT_FALSE(write(std::move(batch))) << c.name;
+    const std::string refusal = "ARCHIVO MODIFICADO DURANTE LA LECTURA: " + path;
+    EXPECT_EQ(lines_of(errors()), std::vector<std::string>{refusal}) << c.name;
+    ASSERT_EQ(notices().size(), 1u) << c.name;
+    EXPECT_EQ(notices()[0].text, refusal) << c.name;
+    EXPECT_EQ(copy(), "<missing>") << c.name;
+    EXPECT_TRUE(std::filesystem::is_empty(settings.temp_dir)) << c.name;
+  }
+}
 
 TEST_F(RequestFileTest, AmountOfAnItemOfNoShipmentIsNotRefused) {
   shipments = {shipment_row({{50, "A"}})};
