@@ -203,10 +203,12 @@ class DrainingServer {
   std::thread thread_;
 };
 
-std::string http_reply(const std::string& body) {
+std::string http_head(std::size_t body_length) {
   return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+         std::to_string(body_length) + "\r\nConnection: close\r\n\r\n";
 }
+
+std::string http_reply(const std::string& body) { return http_head(body.size()) + body; }
 
 // cot-sandbox on a free loopback port, stopped (by its process id) when this goes.
 class Sandbox {
@@ -334,8 +336,13 @@ void large_batch(const std::string& zorpcot, const fs::path& folder, int rounds)
 
 void large_answer(const std::string& zorpcot, const fs::path& examples, const fs::path& folder,
                   int rounds) {
-  const std::string answer = accepting_answer(1000000);
-  DrainingServer server(http_reply(answer));
+  // The reply is made in place of the answer, never beside a copy: a spawned run's peak RSS
+  // counts from the bench's own peak (the spawn shares the bench's memory until exec), which
+  // must stay below the run's.
+  std::string reply = accepting_answer(1000000);
+  const double size = static_cast<double>(reply.size());
+  reply.insert(0, http_head(reply.size()));
+  DrainingServer server(std::move(reply));
   RunFolder run_folder(folder / "answer", zorpcot, server.port());
   for (const char* name : {"zorpcotcabe.csv", "zorpcotarti.csv"}) {
     fs::copy_file(examples / name, run_folder.in(name));
@@ -343,7 +350,6 @@ void large_answer(const std::string& zorpcot, const fs::path& examples, const fs
   run(run_folder.zorpcot);
   const Command curl = curl_post(run_folder.request_for_curl(), server.port());
   const std::vector<Measure> m = compare({run_folder.zorpcot, curl}, rounds);
-  const double size = static_cast<double>(answer.size());
   const double rss = static_cast<double>(m[0].peak_rss_kib) * 1024;
   std::printf(
       "answer of 1,000,000 accepted shipments (%.1f MB), median of %d: zorpcot %s, peak RSS "

@@ -26,8 +26,8 @@ class CountingNotices final : public zorpcot::Notices {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view answer(reinterpret_cast<const char*>(data), size);
-  const zorpcot::AnswerOutcome outcome = zorpcot::interpret_answer(answer);
-  if (outcome.service_error && (!outcome.shipments.empty() || !outcome.cot_number.empty() ||
+  const zorpcot::AnswerOutcome outcome = zorpcot::interpret_answer(std::string(answer));
+  if (outcome.service_error && (outcome.shipment_count() != 0 || !outcome.cot_number.empty() ||
                                 !outcome.integrity_code.empty())) {
     std::abort();
   }

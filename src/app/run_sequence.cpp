@@ -91,10 +91,10 @@ std::optional<Submission> submit(Batch& batch, const RunSettings& settings,
   std::optional<RequestFile> request = write_request_file(batch, settings, installation.origin_cuit,
                                                           platform.random, platform.clock, report);
   if (!request || !results_recordable(batch, report)) return std::nullopt;
-  const std::optional<std::string> answer =
+  std::optional<std::string> answer =
       exchange_request(request->path, settings, installation, platform, report);
   if (!answer) return std::nullopt;
-  AnswerOutcome outcome = interpret_answer(*answer);
+  AnswerOutcome outcome = interpret_answer(std::move(*answer));
   if (!record_outcome(outcome, request->path, report)) return std::nullopt;
   return Submission{std::move(*request), std::move(outcome)};
 }

@@ -1,16 +1,79 @@
 #include "core/answer_outcome.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 namespace zorpcot {
+
+bool ShipmentOutcome::operator==(const ShipmentOutcome& other) const {
+  return unique_number == other.unique_number && accepted == other.accepted && cot == other.cot &&
+         std::ranges::equal(errors, other.errors) && complete == other.complete;
+}
+
+AnswerOutcome::AnswerOutcome(std::string answer) : answer_(std::move(answer)) {}
+
+void AnswerOutcome::add_shipment(const ShipmentOutcome& shipment) {
+  Shipment kept;
+  kept.unique_number = keep(shipment.unique_number);
+  kept.cot = keep(shipment.cot);
+  kept.first_error = static_cast<std::uint32_t>(errors_.size());
+  errors_.insert(errors_.end(), shipment.errors.begin(), shipment.errors.end());
+  kept.accepted = shipment.accepted;
+  kept.complete = shipment.complete;
+  shipments_.push_back(kept);
+}
+
+void AnswerOutcome::clear_shipments() {
+  shipments_.clear();
+  errors_.clear();
+  own_texts_.clear();
+}
+
+ShipmentOutcome AnswerOutcome::shipment(std::size_t i) const {
+  const Shipment& kept = shipments_[i];
+  const std::size_t end =
+      i + 1 < shipments_.size() ? shipments_[i + 1].first_error : errors_.size();
+  return ShipmentOutcome{view(kept.unique_number), kept.accepted, view(kept.cot),
+                         std::span(errors_).subspan(kept.first_error, end - kept.first_error),
+                         kept.complete};
+}
+
+std::string AnswerOutcome::last_unique_number() const {
+  return shipments_.empty() ? std::string()
+                            : std::string(shipment(shipments_.size() - 1).unique_number);
+}
+
+AnswerOutcome::Text AnswerOutcome::keep(std::string_view text) {
+  const std::less_equal<const char*> not_after;
+  const char* const begin = answer_.data();
+  if (not_after(begin, text.data()) &&
+      not_after(text.data() + text.size(), begin + answer_.size())) {
+    return {static_cast<std::uint32_t>(text.data() - begin),
+            static_cast<std::uint32_t>(text.size())};
+  }
+  const auto offset = static_cast<std::uint32_t>(own_texts_.size());
+  own_texts_.append(text);
+  return {offset, static_cast<std::uint32_t>(text.size()) | kOwn};
+}
+
+std::string_view AnswerOutcome::view(Text text) const {
+  if ((text.size & kOwn) != 0) return {own_texts_.data() + text.offset, text.size & ~kOwn};
+  return {answer_.data() + text.offset, text.size};
+}
 
 std::vector<GrantedCot> granted_cots(const AnswerOutcome& outcome) {
   std::vector<GrantedCot> granted;
-  for (const ShipmentOutcome& shipment : outcome.shipments) {
+  for (std::size_t i = 0; i < outcome.shipment_count(); ++i) {
+    const ShipmentOutcome shipment = outcome.shipment(i);
+    const std::string unique_number(shipment.unique_number);
+    const std::string cot(shipment.cot);
     if (shipment.accepted) {
-      granted.push_back({shipment.unique_number, false, shipment.cot});
+      granted.push_back({unique_number, false, cot});
       continue;
     }
     for (const ShipmentError& error : shipment.errors) {
-      if (error.reprocessed) granted.push_back({shipment.unique_number, true, shipment.cot});
+      if (error.reprocessed) granted.push_back({unique_number, true, cot});
     }
   }
   return granted;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorpcot {
@@ -15,31 +19,72 @@ struct ShipmentError {
   bool operator==(const ShipmentError&) const = default;
 };
 
-// What the answer says about one shipment (one "remito" element).
+// What the answer says about one shipment (one "remito" element), as a view into the outcome
+// that holds it (or into the values it is added from).
 struct ShipmentOutcome {
-  std::string unique_number;
+  std::string_view unique_number;
   bool accepted = false;  // processed; when not, each error is a rejection or a reprocessed entry
-  std::string cot;        // the shipment's COT; "" when the answer has none
-  std::vector<ShipmentError> errors;  // in answer order; of no account when accepted
+  std::string_view cot;   // the shipment's COT; "" when the answer has none
+  std::span<const ShipmentError> errors;  // in answer order; of no account when accepted
   // False when the answer ended inside the element: then nothing but the unique number was
   // read, and the shipment is neither accepted nor rejected.
   bool complete = true;
-  bool operator==(const ShipmentOutcome&) const = default;
+  bool operator==(const ShipmentOutcome& other) const;
 };
 
-// What the service's answer to a request file says, read without judging it.
-struct AnswerOutcome {
+// What the service's answer to a request file says, read without judging it. It holds the
+// answer's text, and the shipments' texts as stretches of it, so that a large answer is held
+// about once: a shipment takes 24 bytes besides its errors.
+class AnswerOutcome {
+ public:
+  // An outcome of no shipments, for the answer's text.
+  explicit AnswerOutcome(std::string answer = {});
+
   // The message of the service's error answer (an answer without the company's CUIT); nothing
   // else is read from such an answer.
   std::optional<std::string> service_error;
   std::string cot_number;      // the batch's COT; "" when the answer has none
   std::string integrity_code;  // the batch's integrity code; "" when the answer has none
-  std::vector<ShipmentOutcome> shipments;  // in answer order
+
+  // The answer's text.
+  std::string_view answer() const { return answer_; }
+  // Makes room for this many shipments.
+  void reserve(std::size_t shipments) { shipments_.reserve(shipments); }
+  // Adds a shipment after the others; its texts are kept as stretches of the answer's text
+  // when they lie in it, else copied.
+  void add_shipment(const ShipmentOutcome& shipment);
+  // Drops every shipment.
+  void clear_shipments();
+  // How many shipments the answer gives, and each of them in answer order.
+  std::size_t shipment_count() const { return shipments_.size(); }
+  ShipmentOutcome shipment(std::size_t i) const;
 
   // The unique number of the last shipment; "" when there is none.
-  std::string last_unique_number() const {
-    return shipments.empty() ? std::string() : shipments.back().unique_number;
-  }
+  std::string last_unique_number() const;
+
+ private:
+  // A stretch of the answer, or of own_texts_ when its size carries kOwn.
+  struct Text {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+  };
+  static constexpr std::uint32_t kOwn = std::uint32_t{1} << 31;
+  struct Shipment {
+    Text unique_number;
+    Text cot;
+    std::uint32_t first_error = 0;  // in errors_; its errors run up to the next shipment's
+    bool accepted = false;
+    bool complete = true;
+  };
+  static_assert(sizeof(Shipment) == 24);
+
+  Text keep(std::string_view text);
+  std::string_view view(Text text) const;
+
+  std::string answer_;
+  std::string own_texts_;  // texts that are not stretches of the answer, one after the other
+  std::vector<ShipmentError> errors_;
+  std::vector<Shipment> shipments_;
 };
 
 // A COT granted by the answer: one per accepted shipment and one per reprocessed entry, in

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include <string>
 
 #include "core/answer_outcome.h"
 
@@ -12,7 +12,7 @@ namespace zorpcot {
 // order, the shipment's unique number, whether it was processed, its COT and its error codes
 // with their descriptions; code 17 marks a reprocessed entry; a "remito" left open where the
 // answer ends is incomplete. Control characters of every value read become "?". Never fails:
-// an unreadable answer is read as far as it goes.
-AnswerOutcome interpret_answer(std::string_view answer);
+// an unreadable answer is read as far as it goes. The outcome holds the answer's text.
+AnswerOutcome interpret_answer(std::string answer);
 
 }  // namespace zorpcot

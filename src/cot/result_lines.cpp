@@ -16,7 +16,8 @@ void report_service_error(const std::string& message, const std::string& request
 
 // The unique number and the batch's values, the end of both kinds of output line.
 std::string line_end(const AnswerOutcome& outcome, const ShipmentOutcome& shipment) {
-  return shipment.unique_number + "," + outcome.cot_number + "," + outcome.integrity_code;
+  return std::string(shipment.unique_number) + "," + outcome.cot_number + "," +
+         outcome.integrity_code;
 }
 
 // Records a shipment the service did not process, one error at a time; gives the last
@@ -27,12 +28,12 @@ std::string record_errors(const AnswerOutcome& outcome, const ShipmentOutcome& s
   for (const ShipmentError& error : shipment.errors) {
     if (error.reprocessed) {
       message = "REPROCESO COT: " + outcome.cot_number + "\r\nCOD. INTEGRIDAD:\r\n" +
-                outcome.integrity_code + "\r\nNRO. UNICO:;" + shipment.unique_number;
+                outcome.integrity_code + "\r\nNRO. UNICO:;" + std::string(shipment.unique_number);
       report.information(message, report.version(), Shown::unless_silent);
       report.output_line("REPROCESO COT," + line_end(outcome, shipment));
     } else {
-      message =
-          "ERROR CODIGO: " + error.code + ";" + error.description + ";" + shipment.unique_number;
+      message = "ERROR CODIGO: " + error.code + ";" + error.description + ";" +
+                std::string(shipment.unique_number);
       report.warning(message, report.version(), Shown::unless_silent);
       report.error_line(message);
     }
@@ -49,15 +50,16 @@ bool record_outcome(const AnswerOutcome& outcome, const std::string& request_pat
     return false;
   }
   std::string last_message;
-  if (outcome.shipments.empty()) {
+  if (outcome.shipment_count() == 0) {
     last_message = "No hay detalle de comprobantes autorizados o rechazados...";
     report.warning(last_message, report.version(), Shown::unless_silent);
     report.error_line(last_message);
   }
   bool granted = false;
-  for (const ShipmentOutcome& shipment : outcome.shipments) {
+  for (std::size_t i = 0; i < outcome.shipment_count(); ++i) {
+    const ShipmentOutcome shipment = outcome.shipment(i);
     if (!shipment.complete) {
-      last_message = "REMITO INCOMPLETO EN LA RESPUESTA;" + shipment.unique_number;
+      last_message = "REMITO INCOMPLETO EN LA RESPUESTA;" + std::string(shipment.unique_number);
       report.warning(last_message, report.version(), Shown::unless_silent);
       report.error_line(last_message);
       continue;

@@ -36,7 +36,8 @@ char named_reference(std::string_view name) {
 class XmlParser {
  public:
   // The document's text is read up to its first 4 GiB less one byte, so that spans fit 32 bits.
-  explicit XmlParser(XmlDocument document) : doc_(std::move(document)) {
+  XmlParser(XmlDocument document, XmlDocument::LoneText lone)
+      : doc_(std::move(document)), lone_(lone) {
     const std::string_view text = doc_.source();
     in_ = text.substr(0, std::min<std::size_t>(text.size(), XmlDocument::kDecoded - 1));
     doc_.names_.push_back({});  // the empty name of nodes that are not elements
@@ -256,6 +257,11 @@ class XmlParser {
     if (open_.back().runs == 1) {
       node.head |= XmlDocument::kHasText;
       node.text = open_.back().first_run;
+      if (lone_ == XmlDocument::LoneText::in_element_only &&
+          doc_.nodes_.size() == open_.back().node + std::size_t{2} &&
+          doc_.kind(open_.back().node + 1) == XmlNodeKind::text) {
+        doc_.nodes_.pop_back();  // the run is the element's only content
+      }
     }
     node.end = static_cast<std::uint32_t>(doc_.nodes_.size());
     node.head |= XmlDocument::kClosed;
@@ -265,6 +271,7 @@ class XmlParser {
   }
 
   XmlDocument doc_;
+  XmlDocument::LoneText lone_;
   std::string_view in_;  // within doc_, which stays in place while it is read
   std::size_t pos_ = 0;
   std::vector<Open> open_;
@@ -274,14 +281,14 @@ class XmlParser {
 XmlDocument XmlDocument::parse(std::string_view text) {
   XmlDocument document;
   document.copy_.assign(text);
-  return XmlParser(std::move(document)).parse();
+  return XmlParser(std::move(document), LoneText::node_too).parse();
 }
 
-XmlDocument XmlDocument::parse_in_place(std::string_view text) {
+XmlDocument XmlDocument::parse_in_place(std::string_view text, LoneText lone) {
   XmlDocument document;
   document.external_ = text;
   document.in_place_ = true;
-  return XmlParser(std::move(document)).parse();
+  return XmlParser(std::move(document), lone).parse();
 }
 
 std::optional<XmlNodeId> XmlDocument::parent(XmlNodeId node) const {

@@ -55,9 +55,13 @@ class XmlDocument {
   // An element still open where reading stopped is kept but has no element text. The document
   // keeps a copy of the text.
   static XmlDocument parse(std::string_view text);
+  // Whether an element's element text, when it is its only content, is also a text node.
+  enum class LoneText { node_too, in_element_only };
   // The same reading, in place: the document refers to the text, which must outlive it
-  // unchanged. Reading stops after 4 GiB less one byte.
-  static XmlDocument parse_in_place(std::string_view text);
+  // unchanged. Reading stops after 4 GiB less one byte. With in_element_only, an element whose
+  // only content is its element text has no descendants: a large answer of short elements
+  // then takes fewer nodes.
+  static XmlDocument parse_in_place(std::string_view text, LoneText lone = LoneText::node_too);
 
   // How many nodes the document holds.
   std::size_t size() const { return nodes_.size(); }

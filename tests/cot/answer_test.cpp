@@ -393,12 +393,15 @@ TEST(AnswerOutcome, WorkedExampleReadsEveryShipment) {
   EXPECT_EQ(outcome.service_error, std::nullopt);
   EXPECT_EQ(outcome.cot_number, "987654321");
   EXPECT_EQ(outcome.integrity_code, "ZX4917QW");
+  const std::vector<ShipmentError> rejected = {{"5", "TEXTO A", false}, {"12", "TEXTO B", false}};
+  const std::vector<ShipmentError> reprocessed = {{"17", "TEXTO C", true}};
   const std::vector<ShipmentOutcome> expected = {
       {kU1, true, "2024123456789012", {}},
-      {kU2, false, "", {{"5", "TEXTO A", false}, {"12", "TEXTO B", false}}},
-      {kU3, false, "2024123456789003", {{"17", "TEXTO C", true}}},
+      {kU2, false, "", rejected},
+      {kU3, false, "2024123456789003", reprocessed},
   };
-  EXPECT_EQ(outcome.shipments, expected);
+  ASSERT_EQ(outcome.shipment_count(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(outcome.shipment(i), expected[i]);
 }
 
 // Deeply nested "remito" elements: each one is handled once with what lies below it, the

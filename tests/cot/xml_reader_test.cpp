@@ -140,6 +140,13 @@ TEST_P(DocumentTest, FindsElementsWithTheirTexts) {
     EXPECT_EQ(texts_of(document, lookup.name), lookup.texts) << "element " << lookup.name;
   }
   EXPECT_EQ(c.document.substr(document.read_up_to()), c.unread);
+  // Read in place without the lone text nodes, every element text is the same.
+  const XmlDocument lean =
+      XmlDocument::parse_in_place(c.document, XmlDocument::LoneText::in_element_only);
+  for (const Lookup& lookup : c.lookups) {
+    EXPECT_EQ(texts_of(lean, lookup.name), lookup.texts) << "element " << lookup.name;
+  }
+  EXPECT_EQ(lean.read_up_to(), document.read_up_to());
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentTest, ::testing::ValuesIn(kDocuments),
@@ -188,6 +195,23 @@ TEST(XmlDocument, KeepsEveryKindOfNodeInDocumentOrder) {
   EXPECT_EQ(ids(document.descendants(*r)), (std::vector<XmlNodeId>{4, 5, 6, 7, 8, 9, 10}));
   EXPECT_TRUE(document.descendants(6).empty());
   EXPECT_TRUE(document.descendants(7).empty());
+}
+
+TEST(XmlDocument, ElementTextThatIsTheOnlyContentIsNoNodeWhenAsked) {
+  const XmlDocument document = XmlDocument::parse_in_place(
+      "<r><a>x</a><b>y<!--c--></b><c>p&amp;q</c><d>z", XmlDocument::LoneText::in_element_only);
+  EXPECT_EQ(listing(document), (std::vector<std::string>{
+                                   "element:r:>-",
+                                   "element:a:x>0",
+                                   "element:b:y>0",
+                                   "text::y>2",
+                                   "comment::c>2",
+                                   "element:c:p&q>0",
+                                   "element:d:>0",
+                                   "text::z>6",
+                               }));
+  EXPECT_TRUE(document.descendants(1).empty());
+  EXPECT_TRUE(document.has_text(1));
 }
 
 TEST(XmlDocument, DescendantsOfAnElementLeftOpenRunToTheEnd) {

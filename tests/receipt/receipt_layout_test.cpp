@@ -50,8 +50,8 @@ class ReceiptLayoutTest : public ::testing::Test {
     outcome.cot_number = "1234567890123456789";
     outcome.integrity_code = "A1B2C3D4";
     shipments = {shipment("20241230", "20241231"), shipment("20000101", "20000101")};
-    outcome.shipments = {test::accepted_shipment("9100010000012345", "123456789012345"),
-                         test::reprocessed_shipment("9100010000012346", "4321")};
+    outcome.add_shipment(test::accepted_shipment("9100010000012345", "123456789012345"));
+    outcome.add_shipment(test::reprocessed_shipment("9100010000012346", "4321"));
     recipients = {
         {"9100010000012345", "RECIPIENT ONE   Street 1"},
         {"9100010000012346", std::string(50, 'L') + "1234567890"},  // 60 characters
@@ -146,7 +146,7 @@ TEST_F(ReceiptLayoutTest, PictureByJurisdictionCodeInExactCase) {
 }
 
 TEST_F(ReceiptLayoutTest, EmptyShipmentListShowsZeroCountsAndNoLines) {
-  outcome.shipments.clear();
+  outcome.clear_shipments();
   const auto lines = page();
   ASSERT_EQ(lines.size(), 15u);
   EXPECT_EQ(lines[8], "28 19 10 bold 0,0,0 |OPERACIONES RECIBIDAS:   0|");
@@ -155,7 +155,10 @@ TEST_F(ReceiptLayoutTest, EmptyShipmentListShowsZeroCountsAndNoLines) {
 }
 
 TEST_F(ReceiptLayoutTest, CountOfAHundredDoesNotFit) {
-  outcome.shipments.assign(100, test::accepted_shipment("9100010000012345", "1"));
+  outcome.clear_shipments();
+  for (int i = 0; i < 100; ++i) {
+    outcome.add_shipment(test::accepted_shipment("9100010000012345", "1"));
+  }
   const auto lines = page();
   EXPECT_EQ(lines[8], "28 19 10 bold 0,0,0 |OPERACIONES RECIBIDAS:  **|");
   EXPECT_EQ(lines.back(), "140 32 10 bold 0,0,0 |RECIPIENT ONE   Street 1|");  // one page
@@ -214,7 +217,8 @@ TEST(DrawnShipmentLine, OnlyAMarkerThatWouldFallOnTheCotColumnMovesLeft) {
 }
 
 TEST_F(ReceiptLayoutTest, ALineWithoutRecipientLeavesItsRecipientColumnEmpty) {
-  outcome.shipments = {test::accepted_shipment("910001000001234", "77")};  // fifteen characters
+  outcome.clear_shipments();
+  outcome.add_shipment(test::accepted_shipment("910001000001234", "77"));  // fifteen characters
   recipients = {{"910001000001234", "NEVER SHOWN"}};
   const auto lines = page();
   ASSERT_EQ(lines.size(), 17u);

@@ -43,8 +43,8 @@ class ReceiptTest : public ::testing::Test {
     shipments = {shipment};
     outcome.cot_number = "4007999000123";
     outcome.integrity_code = "F3A9C1";
-    outcome.shipments = {test::accepted_shipment("9100010000012345", "123456789012345"),
-                         test::reprocessed_shipment("9100010000012346", "987654321098765")};
+    outcome.add_shipment(test::accepted_shipment("9100010000012345", "123456789012345"));
+    outcome.add_shipment(test::reprocessed_shipment("9100010000012346", "987654321098765"));
     recipients = {{"9100010000012345", "ACME (SUR)   Av. \\ 1"},
                   {"9100010000012346", "OTRO SA   Calle 2"}};
   }
@@ -159,7 +159,7 @@ TEST_F(ReceiptTest, TheRedBannerOnlyInTestMode) {
 }
 
 TEST_F(ReceiptTest, AnEmptyShipmentListCountsZeroAndDrawsNoLines) {
-  outcome.shipments.clear();
+  outcome.clear_shipments();
   print();
   EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, {{28, 44, "0"}, {30, 44, "0"}}}));
 }
