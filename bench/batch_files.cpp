@@ -61,6 +61,9 @@ std::string accepting_answer(int shipments) {
       "</numeroComprobante>\r\n<codigoIntegridad>ZX4917QW</codigoIntegridad>\r\n"
       "<validacionesRemitos>\r\n";
   char remito[160];
+  // Room for all at once: growing would hold the old text beside the new one for a moment,
+  // and a run spawned later counts the bench's peak as its own.
+  answer.reserve(answer.size() + static_cast<std::size_t>(shipments) * sizeof remito + 64);
   for (int s = 0; s < shipments; ++s) {
     const int length =
         std::snprintf(remito, sizeof remito,

@@ -134,10 +134,11 @@ void row(const std::string& name, double ratio, const std::string& target) {
 }
 
 // A loopback HTTP server on its own thread: reads each request's head and drains its
-// Content-Length body, then sends the fixed reply and closes.
+// Content-Length body, then sends the fixed reply (its head, then its body) and closes.
 class DrainingServer {
  public:
-  explicit DrainingServer(std::string reply) : reply_(std::move(reply)) {
+  explicit DrainingServer(std::string head, std::string body = {})
+      : reply_{std::move(head), std::move(body)} {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in where{};
     where.sin_family = AF_INET;
@@ -184,10 +185,12 @@ class DrainingServer {
       while (body_seen < length && (got = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0) {
         body_seen += static_cast<std::size_t>(got);
       }
-      for (std::size_t sent = 0; sent < reply_.size();) {
-        const ssize_t n = ::send(fd, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
+      for (const std::string& part : reply_) {
+        for (std::size_t sent = 0; sent < part.size();) {
+          const ssize_t n = ::send(fd, part.data() + sent, part.size() - sent, MSG_NOSIGNAL);
+          if (n <= 0) break;
+          sent += static_cast<std::size_t>(n);
+        }
       }
       ::shutdown(fd, SHUT_WR);
       while (::recv(fd, buffer.data(), buffer.size(), 0) > 0) {
@@ -196,7 +199,7 @@ class DrainingServer {
     }
   }
 
-  std::string reply_;
+  std::string reply_[2];
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
@@ -336,13 +339,12 @@ void large_batch(const std::string& zorpcot, const fs::path& folder, int rounds)
 
 void large_answer(const std::string& zorpcot, const fs::path& examples, const fs::path& folder,
                   int rounds) {
-  // The reply is made in place of the answer, never beside a copy: a spawned run's peak RSS
-  // counts from the bench's own peak (the spawn shares the bench's memory until exec), which
-  // must stay below the run's.
-  std::string reply = accepting_answer(1000000);
-  const double size = static_cast<double>(reply.size());
-  reply.insert(0, http_head(reply.size()));
-  DrainingServer server(std::move(reply));
+  // The answer is served as it was made, never beside a copy: a spawned run's peak RSS counts
+  // from the bench's own peak (the spawn shares the bench's memory until exec), which must
+  // stay below the run's.
+  std::string answer = accepting_answer(1000000);
+  const double size = static_cast<double>(answer.size());
+  DrainingServer server(http_head(answer.size()), std::move(answer));
   RunFolder run_folder(folder / "answer", zorpcot, server.port());
   for (const char* name : {"zorpcotcabe.csv", "zorpcotarti.csv"}) {
     fs::copy_file(examples / name, run_folder.in(name));
