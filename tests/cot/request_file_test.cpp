@@ -494,11 +494,13 @@ TEST_F(RequestFileTest, ItemsFileChangedSinceReadIsRefusedAndNothingIsKept) {
     std::string now = slurp(path).substr(0, c.at) + c.bytes;
     dir.write("items.csv", now);
     fake.notices.shown.clear();
-    std::filesystem::remove(settings.error_file);
+    // The lines of the cases before stay: the run holds its error file open, and Windows
+    // keeps a held file's name until it is let go.
+    const std::string earlier = errors() == "<missing>" ? "" : errors();
 
     EXPECT_FALSE(write(std::move(batch))) << c.name;
     const std::string refusal = "ARCHIVO MODIFICADO DURANTE LA LECTURA: " + path;
-    EXPECT_EQ(lines_of(errors()), std::vector<std::string>{refusal}) << c.name;
+    EXPECT_EQ(errors(), earlier + refusal + "\r\n") << c.name;
     ASSERT_EQ(notices().size(), 1u) << c.name;
     EXPECT_EQ(notices()[0].text, refusal) << c.name;
     EXPECT_EQ(copy(), "<missing>") << c.name;
