@@ -39,8 +39,7 @@ bool viewable(xcb_connection_t* connection, xcb_window_t window) {
 }
 
 // Its size, and its place on the screen: relative to its parent when that is the root.
-void place(xcb_connection_t* connection, xcb_window_t root, Window& window) {
-  const auto id = static_cast<xcb_window_t>(std::stoul(window.id));
+void place(xcb_connection_t* connection, xcb_window_t root, xcb_window_t id, Window& window) {
   auto* geometry =
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
   auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
@@ -73,7 +72,7 @@ void collect(xcb_connection_t* connection, xcb_window_t root, xcb_window_t paren
     window.id = std::to_string(children[i]);
     window.name = window_name(connection, children[i]);
     if (!std::regex_search(window.name, wanted)) continue;
-    place(connection, root, window);
+    place(connection, root, children[i], window);
     found.push_back(window);
   }
   for (int i = 0; i < count; ++i) collect(connection, root, children[i], wanted, found);
