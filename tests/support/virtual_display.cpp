@@ -40,8 +40,7 @@ bool viewable(xcb_connection_t* connection, xcb_window_t window) {
 
 // Its size, and its place on the screen: relative to its parent when that is the root.
 void place(xcb_connection_t* connection, xcb_window_t root, xcb_window_t id, Window& window) {
-  auto* geometry =
-      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+  auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
   auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
   if (geometry != nullptr && tree != nullptr) {
     window.width = geometry->width;

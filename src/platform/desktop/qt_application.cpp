@@ -36,8 +36,8 @@ std::string& first_platform_message() {
 // is the person's. A platform plugin's warning is kept as the reason a fallback happened.
 void keep_serious_messages(QtMsgType type, const QMessageLogContext& context,
                            const QString& message) {
-  const bool platform = context.category != nullptr &&
-                        std::string_view(context.category).substr(0, 7) == "qt.qpa.";
+  const bool platform =
+      context.category != nullptr && std::string_view(context.category).substr(0, 7) == "qt.qpa.";
   if (platform && type == QtWarningMsg && first_platform_message().empty()) {
     first_platform_message() = message.toStdString();
   }
