@@ -31,7 +31,7 @@ void RequestWriter::end_record() {
 void RequestWriter::close() {
   flush();
   file_.close();
-  if (copy_pending_) link_or_copy_file(temporary_path_, copy_path_);
+  if (copy_pending_) copy_file(temporary_path_, copy_path_);
   copy_pending_ = false;
 }
 

@@ -7,8 +7,8 @@
 namespace zorpcot {
 
 // The temporary request file and its copy, identical byte for byte: every record, followed by
-// CR LF, goes to the temporary file, and when it is closed the copy is made from it (a second
-// name of the same file where the file system allows, else a copy of its bytes). When the
+// CR LF, goes to the temporary file, and when it is closed the copy is made from it (by the
+// system, with the rights of any file the run creates). When the
 // temporary file cannot be created the records go straight to the copy. Records are gathered
 // and appended in blocks, which keeps a large batch from costing one write per record; a file
 // that could not be created loses its writes silently.

@@ -77,10 +77,10 @@ class File {
   bool name_taken_ = false;
 };
 
-// Makes the file `to` hold the bytes of the closed file `from`: a second name of the same file
-// where the file system allows (no byte written twice), else a copy; any file named `to` is
-// replaced. False when neither works.
-bool link_or_copy_file(const std::string& from, const std::string& to);
+// Makes `to` a copy of the closed file `from`, with the rights of any file the run creates
+// (an owner-only `from` does not make an owner-only copy), copied by the system where it can;
+// any file named `to` is replaced. False, with no copy left, when it cannot.
+bool copy_file(const std::string& from, const std::string& to);
 
 // The whole file, or "" when it cannot be read.
 std::string read_whole_file(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/private_mounts.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {
@@ -14,13 +15,7 @@ namespace {
 using test::slurp;
 using test::TempDir;
 
-// How many names the file has.
-nlink_t links_of(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? info.st_nlink : 0;
-}
-
-TEST(LinkOrCopyFile, GivesTheBytesASecondNameAndReplacesAnyFileOfThatName) {
+TEST(CopyFile, CopiesAndReplacesAnyFileOfThatName) {
   struct Case {
     const char* what;
     bool earlier_copy;       // a file of the copy's name exists
@@ -37,24 +32,47 @@ TEST(LinkOrCopyFile, GivesTheBytesASecondNameAndReplacesAnyFileOfThatName) {
     } else if (c.earlier_copy) {
       dir.write("out/cotpedido.txt", "an older and longer request copy\r\n");
     }
-    EXPECT_TRUE(link_or_copy_file(source, copy)) << c.what;
+    EXPECT_TRUE(copy_file(source, copy)) << c.what;
     EXPECT_EQ(slurp(copy), "01|20111111112\r\n04|1\r\n") << c.what;
     EXPECT_EQ(slurp(source), "01|20111111112\r\n04|1\r\n") << c.what;
-    EXPECT_EQ(links_of(copy), 2U) << c.what;
   }
 }
 
-TEST(LinkOrCopyFile, CopiesWhereNoSecondNameCanBeMadeAndFailsWithoutSource) {
-  TempDir dir;
-  const std::string source = dir.write("TB_1.TXT", "01|20111111112\r\n");
-  // /dev/shm is a tmpfs of its own: no link reaches it from the test folder.
-  const std::string other = "/dev/shm/zorpcot-link-or-copy-" + std::to_string(::getpid());
-  EXPECT_TRUE(link_or_copy_file(source, other));
-  EXPECT_EQ(slurp(other), "01|20111111112\r\n");
-  ::unlink(other.c_str());
+TEST(CopyFile, TheCopyOfAnOwnerOnlyFileHasTheRightsOfAnyNewFile) {
+  const mode_t mask = ::umask(022);
+  // The same file system, and /dev/shm: a tmpfs of its own.
+  for (const bool same_file_system : {true, false}) {
+    TempDir dir;
+    const std::string source = dir.file("TB_1.TXT");
+    File request = File::create_new(source);
+    ASSERT_TRUE(request.append("01|20111111112\r\n"));
+    request.close();
+    const std::string copy = same_file_system
+                                 ? dir.file("cotpedido.txt")
+                                 : "/dev/shm/zorpcot-copy-" + std::to_string(::getpid());
+    ASSERT_TRUE(copy_file(source, copy));
+    EXPECT_EQ(slurp(copy), "01|20111111112\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644U) << same_file_system;
+    ::unlink(copy.c_str());
+  }
+  ::umask(mask);
+}
 
-  EXPECT_FALSE(link_or_copy_file(dir.file("missing.TXT"), dir.file("copy.txt")));
-  EXPECT_FALSE(link_or_copy_file(source, dir.file("missing/copy.txt")));
+TEST(CopyFile, FailsWithoutSourceOrFolderAndLeavesNoCopyCutShort) {
+  TempDir dir;
+  const std::string source = dir.write("TB_1.TXT", std::string(200000, 'x'));
+  EXPECT_FALSE(copy_file(dir.file("missing.TXT"), dir.file("copy.txt")));
+  EXPECT_FALSE(copy_file(source, dir.file("missing/copy.txt")));
+
+  if (const auto why = test::PrivateMounts::unavailable()) GTEST_SKIP() << *why;
+  test::PrivateMounts mounts;
+  const std::string full = dir.mkdir("full");
+  mounts.tmpfs(full, 16 * 4096);
+  test::fill_leaving(full, "filler", 4096);
+  EXPECT_FALSE(copy_file(source, full + "/cotpedido.txt"));
+  EXPECT_FALSE(test::exists(full + "/cotpedido.txt"));
 }
 
 }  // namespace

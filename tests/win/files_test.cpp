@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "support/locked_file.h"
 #include "support/file_rules.h"
+#include "support/locked_file.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {
@@ -86,6 +86,19 @@ TEST(WindowsFiles, CreateNewTakesAFreeNameOnlyForItsOwnerAlone) {
   EXPECT_FALSE(in_missing_folder.name_taken());
 }
 
+TEST(WindowsFiles, TheRequestCopyDoesNotKeepTheTemporaryFilesOwnerOnlyRights) {
+  test::TempDir dir;
+  const std::string path = dir.file("TB_1.TXT");
+  File created = File::create_new(path);
+  ASSERT_TRUE(created.append("01|20111111112\r\n"));
+  created.close();
+  const std::string copy = dir.file("cotpedido.txt");
+  ASSERT_TRUE(copy_file(path, copy));
+  EXPECT_EQ(test::slurp(copy), "01|20111111112\r\n");
+  EXPECT_TRUE(test::owner_only(path));
+  EXPECT_FALSE(test::owner_only(copy));
+}
+
 TEST(WindowsFiles, HeldAppendsLetOthersReadAppendRenameAndDelete) {
   test::TempDir dir;
   const std::string path = dir.file("zorpcot.csv");
@@ -109,9 +122,9 @@ TEST(WindowsFiles, AppendableAndRoomForGiveTheSystemsErrorCode) {
   test::TempDir dir;
   const std::string missing = dir.file("zorpcot.csv");
   EXPECT_EQ(appendable(missing), 0);
-  EXPECT_FALSE(is_regular_file(missing));  // created for the test only
+  EXPECT_FALSE(is_regular_file(missing));                        // created for the test only
   EXPECT_EQ(appendable(dir.file("no folder\\zorpcot.csv")), 3);  // ERROR_PATH_NOT_FOUND
-  EXPECT_EQ(appendable(dir.mkdir("folder")), 5);                   // ERROR_ACCESS_DENIED
+  EXPECT_EQ(appendable(dir.mkdir("folder")), 5);                 // ERROR_ACCESS_DENIED
   const std::string locked = dir.write("locked.csv", "x");
   test::LockedFile lock(locked);
   ASSERT_TRUE(lock.locked());

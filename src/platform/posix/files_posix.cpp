@@ -185,11 +185,7 @@ bool copy_bytes(int from, int to) {
 
 }  // namespace
 
-bool link_or_copy_file(const std::string& from, const std::string& to) {
-  if (::link(from.c_str(), to.c_str()) == 0) return true;
-  if (errno == EEXIST && ::unlink(to.c_str()) == 0 && ::link(from.c_str(), to.c_str()) == 0) {
-    return true;
-  }
+bool copy_file(const std::string& from, const std::string& to) {
   const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return false;
   const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -200,7 +196,10 @@ bool link_or_copy_file(const std::string& from, const std::string& to) {
   // Already a name of the same file: emptying it first would lose the bytes.
   const bool same_file = copied && source_info.st_dev == target_info.st_dev &&
                          source_info.st_ino == target_info.st_ino;
-  if (copied && !same_file) copied = ::ftruncate(target, 0) == 0 && copy_bytes(source, target);
+  if (copied && !same_file) {
+    copied = ::ftruncate(target, 0) == 0 && copy_bytes(source, target);
+    if (!copied) ::unlink(to.c_str());  // never a copy cut short
+  }
   if (target >= 0) ::close(target);
   ::close(source);
   return copied;

@@ -260,13 +260,8 @@ void File::close() {
   fd_ = -1;
 }
 
-// A hard link where the volume allows, else a copy; an existing `to` is replaced either way.
-bool link_or_copy_file(const std::string& from, const std::string& to) {
-  if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) return true;
-  if (GetLastError() == ERROR_ALREADY_EXISTS && DeleteFileA(to.c_str()) &&
-      CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) {
-    return true;
-  }
+// CopyFile gives the copy the access rules of the folder it lands in and removes a copy cut short.
+bool copy_file(const std::string& from, const std::string& to) {
   return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
 }
 
