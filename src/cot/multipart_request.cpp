@@ -1,8 +1,5 @@
 #include "cot/multipart_request.h"
 
-#include <algorithm>
-#include <array>
-
 #include "core/conversions.h"
 #include "cot/service_endpoint.h"
 #include "platform/network.h"
@@ -10,8 +7,6 @@
 
 namespace zorpcot {
 namespace {
-
-constexpr std::size_t kFilePiece = 65536;
 
 bool kept_as_is(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '&' ||
@@ -67,15 +62,8 @@ MultipartBody::MultipartBody(std::string_view boundary, const std::vector<FormFi
 MultipartBody::~MultipartBody() { erase_secret(before_file_); }
 
 bool MultipartBody::send(Stream& stream) {
-  if (!stream.send_all(before_file_)) return false;
-  std::array<char, kFilePiece> piece;
-  for (std::uint64_t left = file_size_; left > 0;) {
-    const std::size_t count = file_.read(piece.data(), std::min<std::uint64_t>(left, piece.size()));
-    if (count == 0) break;
-    if (!stream.send_all(std::string_view(piece.data(), count))) return false;
-    left -= count;
-  }
-  return stream.send_all(after_file_);
+  return stream.send_all(before_file_) && stream.send_file(file_, file_size_) &&
+         stream.send_all(after_file_);
 }
 
 std::string request_head(std::string_view host, std::string_view boundary,

@@ -27,8 +27,9 @@ std::string form_encoded(std::string_view text);
 
 // The request body: each field as a part, then the file part (name "file", the base name of the
 // path, "text/plain", the file's bytes and CR LF; empty content when the file cannot be read),
-// then the closing delimiter. The file's bytes are not held: they are read in pieces while the
-// body is sent, and the file is measured when the body is made, for its length.
+// then the closing delimiter. The file's bytes are not held: the stream sends them from the file
+// (in pieces, or handed to the system), and the file is measured when the body is made, for its
+// length.
 class MultipartBody {
  public:
   MultipartBody(std::string_view boundary, const std::vector<FormField>& fields,
@@ -40,8 +41,8 @@ class MultipartBody {
 
   // The body's length in bytes.
   std::uint64_t length() const { return before_file_.size() + file_size_ + after_file_.size(); }
-  // Sends the body, the file read in pieces of 65536 bytes; false when sending failed. A file
-  // that ends early is sent as far as it goes.
+  // Sends the body, the file's bytes by the stream's send_file; false when sending failed. A
+  // file that ends early is sent as far as it goes.
   bool send(Stream& stream);
 
  private:

@@ -54,6 +54,9 @@ class File {
   static File open_read(const std::string& path);
 
   bool valid() const { return fd_ >= 0; }
+  // The descriptor the system knows the file by, for platform code that hands the file to a
+  // system call; -1 when invalid.
+  int system_descriptor() const { return fd_; }
   // True when the path still names this open file: it was not deleted, renamed or replaced.
   bool is_named(const std::string& path) const;
   // For a file that create_new() could not create: whether its name was already taken.

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace zorpcot {
 
@@ -30,8 +33,16 @@ class Stream {
 
   // Sends every byte; false when the connection failed, a wait ran out or the exchange expired.
   virtual bool send_all(std::string_view bytes) = 0;
+  // Sends the first size bytes of the open file, read from its start whatever its position,
+  // or as far as the file goes when it is shorter; false when sending failed as send_all fails.
+  virtual bool send_file(File& file, std::uint64_t size) { return send_file_blocks(file, 0, size); }
   // Receives at most size bytes, waiting at most the timeout for the first of them.
   virtual Received receive(char* buffer, std::size_t size) = 0;
+
+ protected:
+  // Sends the file's bytes from offset from up to offset end (or the file's end), read in large
+  // blocks and sent by send_all.
+  bool send_file_blocks(File& file, std::uint64_t from, std::uint64_t end);
 };
 
 // Where to connect.

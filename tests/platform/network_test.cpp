@@ -67,25 +67,42 @@ TEST(SystemNetwork, NamesTheFailureOfEachKindOfUnopenableConnection) {
   }
 }
 
+// A socket listening on a free loopback port that never accepts, closed when destroyed.
+class IdleListener {
+ public:
+  explicit IdleListener(int backlog) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(fd_, backlog) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "cannot listen on loopback";
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~IdleListener() { ::close(fd_); }
+  IdleListener(const IdleListener&) = delete;
+  IdleListener& operator=(const IdleListener&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  int port_ = 0;
+};
+
 TEST(SystemNetwork, ConnectionNotEstablishedInTimeIsTimeout) {
   // A listener with a full accept queue drops further SYNs, so a new connection hangs.
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(::listen(listener, 0), 0);
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  IdleListener listener(0);
   auto network = make_system_network();
-  Endpoint endpoint{"127.0.0.1", ntohs(address.sin_port), false, ""};
+  Endpoint endpoint{"127.0.0.1", listener.port(), false, ""};
   std::vector<Connection> filling;
   Connection connection;
   for (int i = 0; i < 4 && connection.error.empty(); ++i) {
     connection = network->open(endpoint, kShortWaitMs);
     if (connection.stream) filling.push_back(std::move(connection));
   }
-  ::close(listener);
   EXPECT_EQ(connection.error, "Timeout");
 }
 
@@ -229,7 +246,56 @@ TEST_F(SystemNetworkTls, PeerGoneWhileSendingFailsTheSendAndNothingElse) {
     gone.finish();
     EXPECT_EQ(drain(*connection.stream).bytes, "") << tls;
     EXPECT_FALSE(connection.stream->send_all(std::string(4 << 20, 'x'))) << tls;
+    File file = File::open_read(dir.write("gone.bin", std::string(4 << 20, 'y')));
+    EXPECT_FALSE(connection.stream->send_file(file, 4 << 20)) << tls;
   }
+}
+
+TEST_F(SystemNetworkTls, FileIsSentFromItsStartAsFarAsAskedOrAsItGoes) {
+  test::TestCertificate good = ca.issue("server", {"localhost"}, {});
+  std::string content;
+  for (int i = 0; content.size() < (3 << 20); ++i) content += std::to_string(i) + "|\r\n";
+  content += std::string("\0\xFF", 2);
+  const std::string path = dir.write("content.bin", content);
+  const struct {
+    const char* what;
+    std::uint64_t size;
+    std::string sent;
+  } cases[] = {
+      {"whole file, over many socket buffers", content.size(), content},
+      {"first bytes", 100001, content.substr(0, 100001)},
+      {"file shorter than asked", content.size() + 5000, content},
+      {"nothing", 0, ""},
+  };
+  for (bool tls : {false, true}) {
+    for (const auto& c : cases) {
+      const std::string head =
+          "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(c.sent.size()) + "\r\n\r\n";
+      LoopbackServer server({.reply = {{"HTTP/1.1 200 OK\r\n\r\n"}},
+                             .cert_file = tls ? good.cert_file : "",
+                             .key_file = tls ? good.key_file : ""});
+      Connection connection = network->open({"localhost", server.port(), tls, ca.ca_file()}, 2000);
+      ASSERT_NE(connection.stream, nullptr) << connection.error;
+      File file = File::open_read(path);
+      char skipped[10];
+      ASSERT_EQ(file.read(skipped, sizeof skipped), sizeof skipped);  // the position is ignored
+      EXPECT_TRUE(connection.stream->send_all(head)) << c.what << tls;
+      EXPECT_TRUE(connection.stream->send_file(file, c.size)) << c.what << tls;
+      drain(*connection.stream);
+      EXPECT_TRUE(server.finish().received == head + c.sent) << c.what << tls;
+    }
+  }
+}
+
+TEST(SystemNetwork, FileSendToAPeerThatNeverReadsEndsWithTheWait) {
+  // The connection is made, but what is sent only fills its buffers.
+  IdleListener listener(1);
+  test::TempDir dir;
+  auto network = make_system_network();
+  Connection connection = network->open({"127.0.0.1", listener.port(), false, ""}, kShortWaitMs);
+  ASSERT_NE(connection.stream, nullptr) << connection.error;
+  File file = File::open_read(dir.write("big.bin", std::string(32 << 20, 'z')));
+  EXPECT_FALSE(connection.stream->send_file(file, 32 << 20));
 }
 
 TEST_F(SystemNetworkTls, ServerThatNeverHandshakesIsATimeout) {

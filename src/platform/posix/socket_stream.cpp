@@ -4,9 +4,11 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <utility>
 
 #include "platform/bounded_call.h"
+#include "platform/posix/sigpipe_guard.h"
 #include "platform/posix/socket_error_name.h"
 #include "platform/posix/socket_wait.h"
 
@@ -124,6 +127,32 @@ bool SocketStream::send_all(std::string_view bytes) {
     }
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0 && errno != EAGAIN) return false;
+    if (wait_for(socket_.fd(), POLLOUT, deadline) != WaitResult::ready) return false;
+  }
+  return true;
+}
+
+bool SocketStream::send_file(File& file, std::uint64_t size) {
+  const SigpipeGuard guard;
+  Deadline deadline = clock_.next_wait();
+  off_t offset = 0;
+  while (static_cast<std::uint64_t>(offset) < size) {
+    if (clock_.expired()) return false;
+    const std::uint64_t left = size - static_cast<std::uint64_t>(offset);
+    const ssize_t sent =
+        ::sendfile(socket_.fd(), file.system_descriptor(), &offset,
+                   static_cast<std::size_t>(std::min<std::uint64_t>(left, 1u << 30)));
+    if (sent > 0) {
+      deadline = clock_.next_wait();
+      continue;
+    }
+    if (sent == 0) return true;  // the file ends early
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) {
+      // The rest is read and sent in blocks: a file the system cannot send this way is still
+      // sent, a file that cannot be read ends early, and a failed connection fails the send.
+      return send_file_blocks(file, static_cast<std::uint64_t>(offset), size);
+    }
     if (wait_for(socket_.fd(), POLLOUT, deadline) != WaitResult::ready) return false;
   }
   return true;

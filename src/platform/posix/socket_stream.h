@@ -41,6 +41,8 @@ class SocketStream final : public Stream {
  public:
   SocketStream(Socket socket, ExchangeClock clock) : socket_(std::move(socket)), clock_(clock) {}
   bool send_all(std::string_view bytes) override;
+  // The file's bytes go from the page cache to the socket (sendfile) without a copy here.
+  bool send_file(File& file, std::uint64_t size) override;
   Received receive(char* buffer, std::size_t size) override;
 
  private:

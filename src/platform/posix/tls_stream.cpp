@@ -3,17 +3,16 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <utility>
 
 #include "platform/posix/openssl_library.h"
+#include "platform/posix/sigpipe_guard.h"
 #include "platform/posix/socket_error_name.h"
 #include "platform/posix/socket_wait.h"
 
@@ -24,39 +23,6 @@ struct SslFree {
   void operator()(SSL* ssl) const { openssl().SSL_free(ssl); }
 };
 using SslPtr = std::unique_ptr<SSL, SslFree>;
-
-// OpenSSL writes to the socket with write(), which raises SIGPIPE when the peer has gone.
-// While one of these lives, SIGPIPE is blocked for this thread and a SIGPIPE raised meanwhile
-// is consumed, so a broken connection shows as a failed call instead of ending the process.
-class SigpipeGuard {
- public:
-  SigpipeGuard() {
-    sigset_t pipe_only;
-    sigemptyset(&pipe_only);
-    sigaddset(&pipe_only, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_only, &old_mask_);
-  }
-  ~SigpipeGuard() {
-    if (!was_pending_) {
-      sigset_t pipe_only;
-      sigemptyset(&pipe_only);
-      sigaddset(&pipe_only, SIGPIPE);
-      timespec zero{0, 0};
-      while (sigtimedwait(&pipe_only, nullptr, &zero) == SIGPIPE) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
-  }
-  SigpipeGuard(const SigpipeGuard&) = delete;
-  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-
- private:
-  sigset_t old_mask_;
-  bool was_pending_ = false;
-};
 
 enum class Step { done, again, closed, timeout, failed };
 
