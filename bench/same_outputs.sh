@@ -4,8 +4,9 @@
 # answer, the output file, the error file, the notices and the PDF receipt. The wall clock
 # stands still during the runs (libfixed_clock.so), so both runs draw the same document numbers.
 # Both run in the same folder, one after the other, so that paths in the texts agree.
-# Batches: the demo batch of examples/ and a generated one of 99 shipments x ITEMS items
-# (cot-sandbox takes uploads up to 32 MB: about 400,000 items).
+# Batches: the demo batch of examples/, a generated one of 99 shipments x ITEMS items (cot-sandbox
+# takes uploads up to 32 MB: about 400,000 items), and the same with the shipments' items
+# interleaved.
 # Usage: bench/same_outputs.sh OLD_ZORPCOT NEW_ZORPCOT BUILD_DIR [ITEMS]   (default 300000)
 set -euo pipefail
 
@@ -73,4 +74,10 @@ compare demo "$root/examples"
 mkdir -p "$work/large-input"
 "$build/bench/large_batch" "$work/large-input" 99 "$items" > /dev/null
 compare large "$work/large-input"
+# The same items with the shipments' rows among one another's.
+mkdir -p "$work/interleaved-input"
+cp "$work/large-input/zorpcotcabe.csv" "$work/interleaved-input/"
+awk '{ printf "%d\t%s\n", NR % 97, $0 }' "$work/large-input/zorpcotarti.csv" |
+  sort -s -n -k1,1 | cut -f2- > "$work/interleaved-input/zorpcotarti.csv"
+compare interleaved "$work/interleaved-input"
 exit $status

@@ -8,11 +8,11 @@ namespace {
 constexpr int kPlainDigits = 15;
 constexpr std::int64_t kPlainLimit = 1'000'000'000'000'000;  // 10^15, below 2^50
 
-// The hundredths of a plain decimal text ("-" first or not, digits with a "." among them
-// followed by at most two) when they are fewer than kPlainLimit, counted directly; nothing for
-// any other text. The Number reading of such a text times 100 lies within a quarter of this
+}  // namespace
+
+// Counted directly: the Number reading of such a text times 100 lies within a quarter of this
 // whole number, so rounding it gives the same.
-std::optional<std::int64_t> plain_hundredths(std::string_view text) {
+std::optional<std::int64_t> plain_amount(std::string_view text) {
   const bool negative = text.starts_with('-');
   std::int64_t value = 0;
   int digits = 0;
@@ -35,10 +35,8 @@ std::optional<std::int64_t> plain_hundredths(std::string_view text) {
   return negative ? -value : value;
 }
 
-}  // namespace
-
 Amount read_amount(std::string_view text) {
-  if (const std::optional<std::int64_t> plain = plain_hundredths(text)) return plain;
+  if (const std::optional<std::int64_t> plain = plain_amount(text)) return plain;
   const Number hundredths = multiply(read_number(text), Number::of(std::int64_t{100}));
   if (hundredths.whole) return hundredths.integer;
   return rounded_whole(hundredths.real);
@@ -47,11 +45,16 @@ Amount read_amount(std::string_view text) {
 bool amount_fits(Amount amount, int width) {
   if (!amount) return false;
   const bool negative = *amount < 0;
-  std::uint64_t magnitude =
+  const std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(*amount) : static_cast<std::uint64_t>(*amount);
-  int characters = negative ? 2 : 1;
-  while ((magnitude /= 10) != 0) ++characters;
-  return characters <= width;
+  // The digits fit in width characters, less one for "-", when the magnitude is below
+  // 10^digits; every magnitude fits in 20 digits.
+  const int digits = width - (negative ? 1 : 0);
+  if (digits < 1) return false;
+  if (digits >= 20) return true;
+  std::uint64_t limit = 1;
+  for (int d = 0; d < digits; ++d) limit *= 10;
+  return magnitude < limit;
 }
 
 std::optional<std::string> amount_text(Amount amount, int width) {

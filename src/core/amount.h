@@ -15,6 +15,11 @@ using Amount = std::optional<std::int64_t>;
 // expansion of a double).
 Amount read_amount(std::string_view text);
 
+// The amount of a plain decimal text ("-" first or not, digits with at most one "." among them
+// followed by at most two; fewer than 10^15 hundredths), as read_amount gives it; nothing for any
+// other text. A plain decimal is always a number.
+std::optional<std::int64_t> plain_amount(std::string_view text);
+
 // True when the amount is present and its digits, "-" first when negative, take at most width
 // characters.
 bool amount_fits(Amount amount, int width);

@@ -5,8 +5,12 @@
 namespace zorpcot {
 
 std::optional<std::int64_t> writable_item_amount(std::string_view text) {
-  const Amount amount = read_amount(text);
-  if (!is_amount(text) || !amount_fits(amount, kItemAmountWidth)) return std::nullopt;
+  Amount amount = plain_amount(text);  // the usual case, and a number
+  if (!amount) {
+    if (!is_amount(text)) return std::nullopt;
+    amount = read_amount(text);
+  }
+  if (!amount_fits(amount, kItemAmountWidth)) return std::nullopt;
   return amount;
 }
 

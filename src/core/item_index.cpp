@@ -12,7 +12,15 @@ ItemIndex::ItemIndex(const std::vector<std::string>& shipment_keys) : nodes_(1) 
 }
 
 bool ItemIndex::file(std::string_view item_key) {
-  const std::uint32_t key = longest_key(item_key);
+  std::uint32_t key = last_key_;
+  if (last_walk_.empty() || !item_key.starts_with(last_walk_)) {
+    std::size_t stop = std::string_view::npos;
+    key = longest_key(item_key, &stop);
+    // Only a walk that stopped before the key's end depends on a beginning of it alone.
+    last_walk_.assign(stop == std::string_view::npos ? std::string_view()
+                                                     : item_key.substr(0, stop + 1));
+    last_key_ = key;
+  }
   if (key == kNone) return false;
   if (items_ == kNone) throw std::length_error("item index: too many items");
   filed_[key].push_back(static_cast<std::uint32_t>(items_++));
@@ -70,12 +78,15 @@ void ItemIndex::collect_longer() {
   }
 }
 
-std::uint32_t ItemIndex::longest_key(std::string_view item_key) const {
+std::uint32_t ItemIndex::longest_key(std::string_view item_key, std::size_t* stop) const {
   std::uint32_t node = 0;
   std::uint32_t longest = nodes_[0].key;
-  for (const char c : item_key) {
-    node = child(node, static_cast<unsigned char>(c));
-    if (node == kNone) break;
+  for (std::size_t i = 0; i < item_key.size(); ++i) {
+    node = child(node, static_cast<unsigned char>(item_key[i]));
+    if (node == kNone) {
+      if (stop) *stop = i;
+      break;
+    }
     if (nodes_[node].key != kNone) longest = nodes_[node].key;
   }
   return longest;

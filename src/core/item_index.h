@@ -41,8 +41,9 @@ class ItemIndex {
   void add_key(std::string_view key);
   // Fills longer_ in one walk over the trie.
   void collect_longer();
-  // The shipment key that is the longest beginning of the item key, or kNone.
-  std::uint32_t longest_key(std::string_view item_key) const;
+  // The shipment key that is the longest beginning of the item key, or kNone; when the walk
+  // down the trie stops at a byte no key continues with, *stop is set to its position.
+  std::uint32_t longest_key(std::string_view item_key, std::size_t* stop = nullptr) const;
 
   std::vector<Node> nodes_;  // nodes_[0] is the root, the empty key
   std::uint32_t keys_ = 0;   // distinct shipment keys, numbered in order of addition
@@ -51,6 +52,11 @@ class ItemIndex {
   // Per key: the items filed under it, in the order filed.
   std::vector<std::vector<std::uint32_t>> filed_;
   std::size_t items_ = 0;
+  // The item key's bytes up to and including the one the last walk stopped at, and the key it
+  // found: an item key beginning with them finds the same key (items of one shipment key often
+  // follow each other).
+  std::string last_walk_;
+  std::uint32_t last_key_ = kNone;
 };
 
 }  // namespace zorpcot

@@ -18,15 +18,16 @@ ItemRows::ItemRows(File& file, const std::vector<BatchItem>& items)
       items_(items),
       piece_(std::make_unique_for_overwrite<char[]>(kPiece + kRowStep)) {}
 
-bool ItemRows::visit(std::string_view key, const std::vector<std::size_t>& positions,
-                     const std::function<void(std::size_t, TextRow)>& visit) {
-  for (std::size_t first = 0; first < positions.size();) {
+bool ItemRows::visit(const std::vector<Visit>& visits, const std::vector<std::string_view>& keys,
+                     const std::function<void(const Visit&, TextRow)>& visit) {
+  for (std::size_t first = 0; first < visits.size();) {
     // The piece: the rows from first on that lie close together, up to kPiece bytes.
-    const std::uint64_t begin = items_[positions[first]].offset;
-    std::uint64_t end = begin + items_[positions[first]].length;
+    const std::uint64_t begin = items_[visits[first].item].offset;
+    std::uint64_t end = begin + items_[visits[first].item].length;
     std::size_t last = first + 1;
-    for (; last < positions.size(); ++last) {
-      const BatchItem& next = items_[positions[last]];
+    for (; last < visits.size(); ++last) {
+      const BatchItem& next = items_[visits[last].item];
+      if (next.offset + next.length <= end) continue;  // the same row again
       if (next.offset < end || next.offset - end > kGap ||
           next.offset + next.length - begin > kPiece) {
         break;
@@ -35,8 +36,9 @@ bool ItemRows::visit(std::string_view key, const std::vector<std::size_t>& posit
     }
     if (!read_piece(begin, end)) return false;
     for (; first < last; ++first) {
-      if (!cut_recorded_row(items_[positions[first]], begin, key)) return false;
-      visit(positions[first], row_.front());
+      const Visit& item = visits[first];
+      if (!cut_recorded_row(items_[item.item], begin, keys[item.key])) return false;
+      visit(item, row_.front());
     }
   }
   return true;

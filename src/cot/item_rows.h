@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -20,12 +21,19 @@ class ItemRows {
   // Reads the rows of the items from the file; both must outlive this.
   ItemRows(File& file, const std::vector<BatchItem>& items);
 
-  // Hands the row of the item at each position (in increasing order), filed under the key, to
-  // visit, with the position. Stops and gives false at the first row that is no longer what
-  // the batch recorded (the file shrank or was rewritten since): not read whole, of another
-  // length, its field 1 not beginning with the key, or another amount.
-  bool visit(std::string_view key, const std::vector<std::size_t>& positions,
-             const std::function<void(std::size_t position, TextRow row)>& visit);
+  // One row to read again: the item's position among the batch's items, and the number of the
+  // key its field 1 must still begin with.
+  struct Visit {
+    std::uint32_t item;
+    std::uint32_t key;
+  };
+
+  // Hands the row of each item visited (in item order, an item as often as it is listed) to
+  // visit. Stops and gives false at the first row that is no longer what the batch recorded
+  // (the file shrank or was rewritten since): not read whole, of another length, its field 1
+  // not beginning with its key, or another amount.
+  bool visit(const std::vector<Visit>& visits, const std::vector<std::string_view>& keys,
+             const std::function<void(const Visit&, TextRow row)>& visit);
 
  private:
   // Reads the bytes from begin to end into the piece buffer; false when the file ends first.

@@ -1,6 +1,9 @@
 #include "cot/request_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +37,107 @@ void report_refusal(Report& report, const std::vector<std::string>& problems) {
   for (const std::string& problem : problems) report.error_line(problem);
 }
 
+// The records of a group held until the group's first shipment is written: about this many
+// bytes at most.
+constexpr std::uint64_t kHeldBytes = std::uint64_t{16} << 20;
+// The most bytes a record 03 takes beyond its row's: two amounts and the separators.
+constexpr std::uint64_t kRecordOverRow = 32;
+
+// Consecutive shipments whose items lie among one another's in the items file, read again in one
+// pass: the first shipment's records go straight to the writer, the others' are held until
+// then. Grouped items files give groups of one shipment.
+struct ShipmentGroup {
+  std::size_t first = 0;
+  std::size_t end = 0;                            // past the last shipment
+  std::vector<std::vector<std::size_t>> matches;  // the items of each shipment
+  std::vector<std::size_t> next_matches;          // the items of the shipment at end, if any
+};
+
+// The items of the shipment.
+std::vector<std::size_t> matches_of(const Batch& batch, std::size_t shipment) {
+  return batch.item_index.matches(field(batch.shipments[shipment], 50));
+}
+
+// The group that begins at the shipment, whose items are given: the shipments after it join
+// while the first of their items lies before the last one of the group's and their records fit
+// the bytes held.
+ShipmentGroup group_from(const Batch& batch, std::size_t first, std::vector<std::size_t> items) {
+  ShipmentGroup group{first, first + 1, {}, {}};
+  const auto row_end = [&batch](std::size_t item) {
+    return batch.items[item].offset + batch.items[item].length;
+  };
+  std::uint64_t reach = items.empty() ? 0 : row_end(items.back());
+  group.matches.push_back(std::move(items));
+  std::uint64_t held = 0;
+  for (; group.end < batch.shipments.size(); ++group.end) {
+    std::vector<std::size_t> next = matches_of(batch, group.end);
+    bool joins = !next.empty() && batch.items[next.front()].offset < reach;
+    for (std::size_t k = 0; joins && k < next.size(); ++k) {
+      held += batch.items[next[k]].length + kRecordOverRow;
+    }
+    if (!joins || held > kHeldBytes) {
+      group.next_matches = std::move(next);
+      break;
+    }
+    reach = std::max(reach, row_end(next.back()));
+    group.matches.push_back(std::move(next));
+  }
+  return group;
+}
+
+// The group's items in file order, each with its shipment's place in the group.
+std::vector<ItemRows::Visit> visits_of(const ShipmentGroup& group) {
+  std::vector<ItemRows::Visit> visits;
+  for (std::uint32_t s = 0; s < group.matches.size(); ++s) {
+    for (const std::size_t item : group.matches[s]) {
+      visits.push_back({static_cast<std::uint32_t>(item), s});
+    }
+  }
+  if (group.matches.size() > 1) {
+    std::sort(visits.begin(), visits.end(), [](const ItemRows::Visit& a, const ItemRows::Visit& b) {
+      return a.item < b.item || (a.item == b.item && a.key < b.key);
+    });
+  }
+  return visits;
+}
+
+// Writes record 02 of each shipment of the group and a record 03 for each of its items, reading
+// each item's row again; false when a row is no longer what the batch recorded.
+bool write_group(const Batch& batch, const ShipmentGroup& group, const std::string& origin_cuit,
+                 ItemRows& rows, RequestWriter& writer, Recipients& recipients) {
+  std::vector<std::string_view> keys;
+  std::vector<std::string> held(group.end - group.first - 1);
+  // Where the records of the group's shipment at slot go.
+  const auto out = [&](std::size_t slot) -> std::string& {
+    return slot == 0 ? writer.record() : held[slot - 1];
+  };
+  const auto end = [&](std::size_t slot) {
+    if (slot == 0) {
+      writer.end_record();
+    } else {
+      end_record(held[slot - 1]);
+    }
+  };
+  for (std::size_t slot = 0; slot < group.end - group.first; ++slot) {
+    const std::size_t i = group.first + slot;
+    const Row& shipment = batch.shipments[i];
+    keys.push_back(field(shipment, 50));
+    append_record_02(out(slot), shipment, origin_cuit,
+                     *shipment_amount_text(batch.shipment_amounts[i]));
+    end(slot);
+    recipients.push_back({unique_number(shipment), recipient_text(shipment)});
+  }
+  const bool same =
+      rows.visit(visits_of(group), keys, [&](const ItemRows::Visit& visit, TextRow item) {
+        append_record_03(out(visit.key), item,
+                         *item_amount_text(batch.items[visit.item].hundredths));
+        end(visit.key);
+      });
+  if (!same) return false;
+  for (const std::string& records : held) writer.append_records(records);
+  return true;
+}
+
 // Writes every record of the checked batch, reading each item's row again; gives the
 // recipients in shipment order, or nothing when the items file is no longer what the batch
 // recorded (then the records written so far stay in the writer).
@@ -43,19 +147,13 @@ std::optional<Recipients> write_records(Batch& batch, const std::string& company
   ItemRows rows(batch.items_file, batch.items);
   append_record_01(writer.record(), company_cuit);
   writer.end_record();
-  for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
-    const Row& shipment = batch.shipments[i];
-    append_record_02(writer.record(), shipment, origin_cuit,
-                     *shipment_amount_text(batch.shipment_amounts[i]));
-    writer.end_record();
-    recipients.push_back({unique_number(shipment), recipient_text(shipment)});
-    const std::string& key = field(shipment, 50);
-    const bool same =
-        rows.visit(key, batch.item_index.matches(key), [&](std::size_t j, TextRow item) {
-          append_record_03(writer.record(), item, *item_amount_text(batch.items[j].hundredths));
-          writer.end_record();
-        });
-    if (!same) return std::nullopt;
+  std::vector<std::size_t> items =
+      batch.shipments.empty() ? std::vector<std::size_t>{} : matches_of(batch, 0);
+  for (std::size_t first = 0; first < batch.shipments.size();) {
+    ShipmentGroup group = group_from(batch, first, std::move(items));
+    if (!write_group(batch, group, origin_cuit, rows, writer, recipients)) return std::nullopt;
+    first = group.end;
+    items = std::move(group.next_matches);
   }
   append_record_04(writer.record(), batch.shipments.size());
   writer.end_record();

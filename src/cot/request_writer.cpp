@@ -11,6 +11,8 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 
 }  // namespace
 
+void end_record(std::string& out) { out += "\r\n"; }
+
 RequestWriter::RequestWriter(File temporary, const std::string& temporary_path,
                              const std::string& copy_path)
     : temporary_path_(temporary_path),
@@ -24,8 +26,17 @@ RequestWriter::RequestWriter(File temporary, const std::string& temporary_path,
 RequestWriter::~RequestWriter() { close(); }
 
 void RequestWriter::end_record() {
-  pending_ += "\r\n";
+  zorpcot::end_record(pending_);
   if (pending_.size() >= kBlockSize) flush();
+}
+
+void RequestWriter::append_records(std::string_view records) {
+  if (pending_.size() + records.size() < kBlockSize) {
+    pending_ += records;
+    return;
+  }
+  flush();
+  file_.append(records);
 }
 
 void RequestWriter::close() {

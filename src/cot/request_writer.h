@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -12,6 +13,9 @@ namespace zorpcot {
 // temporary file cannot be created the records go straight to the copy. Records are gathered
 // and appended in blocks, which keeps a large batch from costing one write per record; a file
 // that could not be created loses its writes silently.
+// Ends the record appended to out with CR LF, as every record of the file ends.
+void end_record(std::string& out);
+
 class RequestWriter {
  public:
   // Takes the temporary file, created at temporary_path by the caller; when it is invalid (it
@@ -26,6 +30,8 @@ class RequestWriter {
   std::string& record() { return pending_; }
   // Ends the record appended to record() with CR LF.
   void end_record();
+  // Appends records made elsewhere, each ended by end_record(std::string&).
+  void append_records(std::string_view records);
   // Writes what is gathered, closes the file and makes the copy.
   void close();
   // Closes and deletes the file written so far, making no copy.

@@ -4,7 +4,10 @@
 
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/batch.h"
 #include "core/conversions.h"
 
 namespace zorpcot {
@@ -85,6 +88,47 @@ TEST(AmountText, DigitsWithinTheWidthElseNothing) {
   EXPECT_EQ(amount_text(read_amount("-99999999999.99"), 13), std::nullopt);
   EXPECT_EQ(amount_text(read_amount("-0.004"), 1), "0");
   EXPECT_EQ(amount_text(read_amount("99999999999999999999"), 40), std::nullopt);
+}
+
+TEST(AmountText, FitsExactlyWhenTheDigitsTakeNoMoreThanTheWidth) {
+  std::mt19937_64 generator(20261215);
+  std::vector<std::int64_t> values = {0, 9, 10, -1, -9, -10, INT64_MAX, INT64_MIN, INT64_MIN + 1};
+  for (std::int64_t power = 1; power <= INT64_MAX / 10; power *= 10) {
+    for (std::int64_t v : {power - 1, power, -power + 1, -power}) values.push_back(v);
+  }
+  for (int i = 0; i < 2000; ++i) {
+    values.push_back(static_cast<std::int64_t>(generator() >> (generator() % 64)));
+  }
+  for (const std::int64_t value : values) {
+    for (int width = -1; width <= 22; ++width) {
+      ASSERT_EQ(amount_fits(value, width),
+                width >= 0 && std::to_string(value).size() <= static_cast<std::size_t>(width))
+          << value << " in " << width;
+    }
+  }
+  EXPECT_FALSE(amount_fits(std::nullopt, 30));
+}
+
+TEST(WritableItemAmount, NumbersWhoseDigitsFitThirteenCharacters) {
+  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+      {"12.5", 1250},
+      {"-12.345", -1235},
+      {" 7 ", 700},
+      {"+3.1", 310},
+      {"", 0},
+      {"99999999999.99", 9999999999999},
+      {"-9999999999.99", -999999999999},
+      {"999999999999.99", std::nullopt},
+      {"-99999999999.99", std::nullopt},
+      {"12abc", std::nullopt},
+      {"1e5", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"-", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& [text, amount] : cases) {
+    EXPECT_EQ(writable_item_amount(text), amount) << "text [" << text << "]";
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,8 @@ TEST(ItemIndexTest, FindsWhatAScanWithPrefixEqualityFinds) {
       // Now and then a row without fields, as an empty line of the items file reads.
       items.push_back(generator() % 10 == 0 ? Row{} : Row{random_key(generator), "x"});
     }
+    // Every other round grouped, as items files usually are: like keys follow each other.
+    if (round % 2 == 1) std::sort(items.begin(), items.end());
     // Shipment keys that repeat, nest (A, A1, A1X) and end in spaces or NUL bytes.
     std::vector<std::string> keys;
     for (int k = static_cast<int>(generator() % 12); k > 0; --k)

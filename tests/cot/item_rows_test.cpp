@@ -42,14 +42,21 @@ TEST(ItemRows, RowsReadAgainAreTheRowsTheReaderReads) {
     ASSERT_LE(scan.items.size(), expected.size());
     ItemRows rows(scan.file, scan.items);
     for (const std::size_t stride : {1, 3, 40}) {
-      std::vector<std::size_t> positions;
-      for (std::size_t j = 0; j < scan.items.size(); j += stride) positions.push_back(j);
-      std::vector<std::size_t> visited;
-      EXPECT_TRUE(rows.visit("", positions, [&](std::size_t j, TextRow row) {
-        visited.push_back(j);
-        ASSERT_EQ(row.to_row(), expected[j]) << "trial " << trial << ", item " << j;
+      // Every stride-th item, each listed once or, under a second key, twice in a row.
+      std::vector<ItemRows::Visit> visits;
+      for (std::uint32_t j = 0; j < scan.items.size(); j += stride) {
+        visits.push_back({j, 0});
+        if (j % 2 == 1) visits.push_back({j, 1});
+      }
+      std::vector<std::uint32_t> visited;
+      EXPECT_TRUE(rows.visit(visits, {"", ""}, [&](const ItemRows::Visit& visit, TextRow row) {
+        visited.push_back(visit.item * 2 + visit.key);
+        ASSERT_EQ(row.to_row(), expected[visit.item])
+            << "trial " << trial << ", item " << visit.item;
       }));
-      EXPECT_EQ(visited, positions);
+      std::vector<std::uint32_t> listed;
+      for (const ItemRows::Visit& visit : visits) listed.push_back(visit.item * 2 + visit.key);
+      EXPECT_EQ(visited, listed);
     }
   }
 }
@@ -81,8 +88,9 @@ TEST(ItemRows, RowNoLongerAsRecordedStopsTheVisit) {
     dir.write("items.csv", c.now);
     ItemRows rows(scan.file, scan.items);
     std::string seen;
-    const bool same = rows.visit(
-        "K1", {0, 1}, [&](std::size_t, TextRow row) { seen += std::string(row.field(2)); });
+    const bool same =
+        rows.visit({{0, 0}, {1, 0}}, {"K1"},
+                   [&](const ItemRows::Visit&, TextRow row) { seen += std::string(row.field(2)); });
     EXPECT_EQ(same, c.same) << c.name;
     EXPECT_EQ(seen, c.seen) << c.name;
   }
