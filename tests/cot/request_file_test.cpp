@@ -474,38 +474,59 @@ INSTANTIATE_TEST_SUITE_P(
                      "-10000000000.5;091R000100736001"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RequestFileTest, ItemsFileChangedSinceReadIsRefusedAndNothingIsKept) {
-  struct Case {
-    const char* name;
-    std::size_t at;     // where the file is changed after it was read
-    std::string bytes;  // what it holds from there on
-  };
+// The items file as changed after it was read: from byte `at` on it holds `bytes`.
+struct ItemsChange {
+  const char* name;
+  std::size_t at;
+  std::string bytes;
+};
+
+class RequestChangedItemsTest : public RequestFileTest {
+ protected:
+  // Each change refuses the batch, keeping nothing written and reporting the items file.
+  void expect_refusals(const std::vector<ItemsChange>& changes) {
+    for (const ItemsChange& c : changes) {
+      const std::string path = items_file();
+      Batch batch = make_batch(shipments, scan_items(path, shipments));
+      std::string now = slurp(path).substr(0, c.at) + c.bytes;
+      dir.write("items.csv", now);
+      fake.notices.shown.clear();
+      // The lines of the cases before stay: the run holds its error file open, and Windows
+      // keeps a held file's name until it is let go.
+      const std::string earlier = errors() == "<missing>" ? "" : errors();
+
+      EXPECT_FALSE(write(std::move(batch))) << c.name;
+      const std::string refusal = "ARCHIVO MODIFICADO DURANTE LA LECTURA: " + path;
+      EXPECT_EQ(errors(), earlier + refusal + "\r\n") << c.name;
+      ASSERT_EQ(notices().size(), 1u) << c.name;
+      EXPECT_EQ(notices()[0].text, refusal) << c.name;
+      EXPECT_EQ(copy(), "<missing>") << c.name;
+      EXPECT_TRUE(std::filesystem::is_empty(settings.temp_dir)) << c.name;
+    }
+  }
+};
+
+TEST_F(RequestChangedItemsTest, ItemsFileChangedSinceReadIsRefusedAndNothingIsKept) {
   shipments = {shipment_row({{50, "K"}})};
   for (int j = 0; j < 20000; ++j) items.push_back(item_row("K", "k", "1.5"));
   const std::size_t row = join(items[0], ",").size() + 2;
-  const std::vector<Case> cases = {
+  expect_refusals({
       {"ShrunkAfterBlocksWereWritten", row * 15000, ""},
       {"AmountRewrittenInPlace", row * 19999, "K,k,1,2.5,C,D,u,9\r\n"},
       {"KeyRewrittenInPlace", row * 19999, "X,k,1,1.5,C,D,u,9\r\n"},
-  };
-  for (const Case& c : cases) {
-    const std::string path = items_file();
-    Batch batch = make_batch(shipments, scan_items(path, shipments));
-    std::string now = slurp(path).substr(0, c.at) + c.bytes;
-    dir.write("items.csv", now);
-    fake.notices.shown.clear();
-    // The lines of the cases before stay: the run holds its error file open, and Windows
-    // keeps a held file's name until it is let go.
-    const std::string earlier = errors() == "<missing>" ? "" : errors();
+  });
+}
 
-    EXPECT_FALSE(write(std::move(batch))) << c.name;
-    const std::string refusal = "ARCHIVO MODIFICADO DURANTE LA LECTURA: " + path;
-    EXPECT_EQ(errors(), earlier + refusal + "\r\n") << c.name;
-    ASSERT_EQ(notices().size(), 1u) << c.name;
-    EXPECT_EQ(notices()[0].text, refusal) << c.name;
-    EXPECT_EQ(copy(), "<missing>") << c.name;
-    EXPECT_TRUE(std::filesystem::is_empty(settings.temp_dir)) << c.name;
-  }
+TEST_F(RequestChangedItemsTest, ChangeUnderShipmentsWhoseItemsInterleaveIsRefusedToo) {
+  // The second shipment's records are held while the first one's are written.
+  shipments = {shipment_row({{50, "K1"}}), shipment_row({{2, "092R"}, {50, "K2"}})};
+  for (int j = 0; j < 20000; ++j) items.push_back(item_row(j % 2 ? "K2" : "K1", "k", "1.5"));
+  const std::size_t row = join(items[0], ",").size() + 2;
+  expect_refusals({
+      {"Shrunk", row * 10001, ""},
+      {"AmountOfAHeldRecord", row * 19999, "K2,k,1,2.5,C,D,u,9\r\n"},
+      {"KeyOfAWrittenRecord", row * 19998, "K2,k,1,1.5,C,D,u,9\r\nK2,k,1,1.5,C,D,u,9\r\n"},
+  });
 }
 
 TEST_F(RequestFileTest, AmountOfAnItemOfNoShipmentIsNotRefused) {
