@@ -8,6 +8,7 @@
 #include "core/conversions.h"
 #include "core/fault_handler.h"
 #include "input/delimited_reader.h"
+#include "platform/memory.h"
 
 namespace zorpcot {
 namespace {
@@ -42,6 +43,7 @@ void reserve_by_sample(const ScannedRow& row, std::uint64_t file_bytes, ItemScan
   const double scale =
       1.25 * static_cast<double>(file_bytes) / static_cast<double>(row.offset + row.length);
   scan.items.reserve(static_cast<std::size_t>(static_cast<double>(scan.items.size()) * scale));
+  prefer_large_pages(scan.items.data(), scan.items.capacity() * sizeof(BatchItem));
 }
 
 // A row cut before the file's terminators were all counted, with the items found before it.
