@@ -1,5 +1,7 @@
 #include "core/amount.h"
 
+#include <charconv>
+
 #include "core/conversions.h"
 
 namespace zorpcot {
@@ -57,9 +59,16 @@ bool amount_fits(Amount amount, int width) {
   return magnitude < limit;
 }
 
+std::string_view amount_digits(std::int64_t amount, std::array<char, kAmountDigits>& buffer) {
+  const std::to_chars_result written =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), amount);
+  return std::string_view(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
+}
+
 std::optional<std::string> amount_text(Amount amount, int width) {
   if (!amount_fits(amount, width)) return std::nullopt;
-  return std::to_string(*amount);
+  std::array<char, kAmountDigits> buffer;
+  return std::string(amount_digits(*amount, buffer));
 }
 
 }  // namespace zorpcot

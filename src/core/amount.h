@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +25,12 @@ std::optional<std::int64_t> plain_amount(std::string_view text);
 // True when the amount is present and its digits, "-" first when negative, take at most width
 // characters.
 bool amount_fits(Amount amount, int width);
+
+// Room for the digits of any amount, "-" included.
+inline constexpr std::size_t kAmountDigits = 20;
+
+// The amount's digits, "-" first when negative, written into the buffer.
+std::string_view amount_digits(std::int64_t amount, std::array<char, kAmountDigits>& buffer);
 
 // The amount's digits, "-" first when negative; nothing when it is absent or needs more than
 // width characters.

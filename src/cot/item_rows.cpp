@@ -1,5 +1,6 @@
 #include "cot/item_rows.h"
 
+#include "core/amount.h"
 #include "core/delimited_row.h"
 
 namespace zorpcot {
@@ -59,8 +60,11 @@ bool ItemRows::cut_recorded_row(const BatchItem& item, std::uint64_t begin, std:
   const CutRow cut =
       cut_row({piece_.get() + (item.offset - begin), item.length}, item.offset, row_, unused);
   const TextRow row = row_.front();
+  const std::string_view amount = row.field(kItemAmountField);
+  // A plain decimal giving the recorded amount is that amount as written: no more to check.
   return cut.taken == item.length && row.field(1).starts_with(key) &&
-         writable_item_amount(row.field(kItemAmountField)).value_or(0) == item.hundredths;
+         (plain_amount(amount) == item.hundredths ||
+          writable_item_amount(amount).value_or(0) == item.hundredths);
 }
 
 }  // namespace zorpcot

@@ -1,12 +1,14 @@
 #include "cot/request_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/amount.h"
 #include "core/conversions.h"
 #include "core/fault_handler.h"
 #include "cot/item_rows.h"
@@ -129,8 +131,10 @@ bool write_group(const Batch& batch, const ShipmentGroup& group, const std::stri
   }
   const bool same =
       rows.visit(visits_of(group), keys, [&](const ItemRows::Visit& visit, TextRow item) {
+        // An item written has an amount that fits its width (request_problems).
+        std::array<char, kAmountDigits> digits;
         append_record_03(out(visit.key), item,
-                         *item_amount_text(batch.items[visit.item].hundredths));
+                         amount_digits(batch.items[visit.item].hundredths, digits));
         end(visit.key);
       });
   if (!same) return false;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "core/batch.h"
 #include "core/conversions.h"
 
 namespace zorpcot {
@@ -29,10 +28,6 @@ std::string recipient_text(const Row& shipment) {
 
 std::optional<std::string> shipment_amount_text(Amount amount) {
   return amount_text(amount, kShipmentAmountWidth);
-}
-
-std::optional<std::string> item_amount_text(Amount amount) {
-  return amount_text(amount, kItemAmountWidth);
 }
 
 std::string shipment_count(std::size_t count) {

@@ -20,10 +20,6 @@ std::string recipient_text(const Row& shipment);
 // not fit.
 std::optional<std::string> shipment_amount_text(Amount amount);
 
-// An item's amount as record 03 writes it, in at most 13 characters; nothing when it does not
-// fit.
-std::optional<std::string> item_amount_text(Amount amount);
-
 // The trailer's shipment count: Fixed-width in width 2 without its leading space; "**" from
 // 100 on.
 std::string shipment_count(std::size_t count);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <utility>
@@ -90,7 +91,7 @@ TEST(AmountText, DigitsWithinTheWidthElseNothing) {
   EXPECT_EQ(amount_text(read_amount("99999999999999999999"), 40), std::nullopt);
 }
 
-TEST(AmountText, FitsExactlyWhenTheDigitsTakeNoMoreThanTheWidth) {
+TEST(AmountText, DigitsAreTheNumbersTextAndFitExactlyWhenNoLongerThanTheWidth) {
   std::mt19937_64 generator(20261215);
   std::vector<std::int64_t> values = {0, 9, 10, -1, -9, -10, INT64_MAX, INT64_MIN, INT64_MIN + 1};
   for (std::int64_t power = 1; power <= INT64_MAX / 10; power *= 10) {
@@ -100,6 +101,8 @@ TEST(AmountText, FitsExactlyWhenTheDigitsTakeNoMoreThanTheWidth) {
     values.push_back(static_cast<std::int64_t>(generator() >> (generator() % 64)));
   }
   for (const std::int64_t value : values) {
+    std::array<char, kAmountDigits> buffer;
+    ASSERT_EQ(amount_digits(value, buffer), std::to_string(value));
     for (int width = -1; width <= 22; ++width) {
       ASSERT_EQ(amount_fits(value, width),
                 width >= 0 && std::to_string(value).size() <= static_cast<std::size_t>(width))
