@@ -8,6 +8,8 @@
 
 namespace zorpcot {
 
+class Environment;
+
 // The desktop module: message boxes, printing, the preview and the status window, in a
 // library loaded only by runs that need one of them, so that other runs never load the
 // desktop toolkit. Texts are UTF-8.
@@ -36,6 +38,10 @@ inline constexpr char kDesktopModuleEntry[] = "zorpcot_desktop_module";
 // Loads the module file and returns its module; nullptr with the reason in `why` when the file
 // is missing or cannot be loaded. The path must be absolute.
 DesktopModule* load_desktop_module(const std::string& path, bool display, std::string& why);
+
+// Whether the environment names a desktop to show windows on: on Linux DISPLAY or
+// WAYLAND_DISPLAY; Windows always has its own.
+bool desktop_named(const Environment& environment);
 
 // The module's file name beside the executable.
 extern const char* const kDesktopModuleFile;

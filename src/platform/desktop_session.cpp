@@ -35,8 +35,7 @@ class ModuleDesktop final : public Desktop {
 }  // namespace
 
 DesktopSession::DesktopSession(const Environment& environment, std::string module_path)
-    : module_path_(std::move(module_path)),
-      display_(!environment.get("DISPLAY").empty() || !environment.get("WAYLAND_DISPLAY").empty()) {
+    : module_path_(std::move(module_path)), display_(desktop_named(environment)) {
   const std::string choice = environment.get("ZORPCOT_NOTICES");
   dialogs_ = choice == "dialog" || (choice.empty() && display_);
 }

@@ -16,7 +16,7 @@ class DesktopSession {
   // module_path: the module file's absolute path ("" when the program's folder is unknown).
   DesktopSession(const Environment& environment, std::string module_path);
 
-  // A display is named by DISPLAY or WAYLAND_DISPLAY.
+  // A desktop to show windows on is named (see desktop_named).
   bool display() const { return display_; }
   // Notices and the status window are windows: ZORPCOT_NOTICES is "dialog", or unset while a
   // display is named.

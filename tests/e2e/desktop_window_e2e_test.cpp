@@ -194,11 +194,7 @@ TEST(DesktopWindows, StatusWindowBlinksCentredWhileTheJobIsSpooled) {
     ::close(writer);
   }
   // The window sampled for 2.4 seconds: its text shown and hidden in turn, its icon always.
-  std::vector<int> dark;
-  for (int i = 0; i < 12; ++i) {
-    dark.push_back(run.display.dark_pixels(status.x, status.y, status.width, status.height));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  const std::vector<int> dark = run.display.dark_pixel_samples(status, 12, 200);
   EXPECT_EQ(process->wait_for_exit(0), -1) << "the run did not wait for the spooler";
   const auto [least, most] = std::minmax_element(dark.begin(), dark.end());
   EXPECT_GT(*least, 100) << ::testing::PrintToString(dark);

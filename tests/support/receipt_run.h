@@ -34,11 +34,16 @@ struct ReceiptRun : BinaryRun {
   ProcessResult run(const std::string& receipt) const {
     return BinaryRun::run({argument(receipt)});
   }
-  // Starts the run in the background, for tests that act while it waits.
+  // Starts the run in the background, for tests that act while it waits: the system under
+  // test, or the given program.
   std::unique_ptr<BackgroundProcess> start(const std::string& receipt,
-                                           const std::string& program = ZORPCOT_BINARY) const {
-    return std::make_unique<BackgroundProcess>(program, std::vector<std::string>{argument(receipt)},
-                                               environment, dir.mkdir("zorpcot"), dir.path());
+                                           const std::string& program = "") const {
+    std::vector<std::string> arguments;
+    if (program.empty()) arguments = system.leading_arguments();
+    arguments.push_back(argument(receipt));
+    return std::make_unique<BackgroundProcess>(program.empty() ? system.program() : program,
+                                               arguments, environment, dir.mkdir("zorpcot"),
+                                               dir.path());
   }
 };
 

@@ -80,16 +80,18 @@ void collect(xcb_connection_t* connection, xcb_window_t root, xcb_window_t paren
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
-  // -displayfd 1: the server takes a free display number and writes it on standard output.
-  server_ = std::make_unique<BackgroundProcess>(
-      "/usr/bin/Xvfb",
-      std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                               "tcp"},
-      kPath, dir_.path());
-  const std::string number = server_->wait_for_line("", 15000);
-  if (number.empty()) throw std::runtime_error("Xvfb did not start: " + server_->errors());
-  name_ = ":" + number;
+VirtualDisplay::VirtualDisplay(const std::string& existing) : name_(existing) {
+  if (name_.empty()) {
+    // -displayfd 1: the server takes a free display number and writes it on standard output.
+    server_ = std::make_unique<BackgroundProcess>(
+        "/usr/bin/Xvfb",
+        std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+                                 "tcp"},
+        kPath, dir_.path());
+    const std::string number = server_->wait_for_line("", 15000);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start: " + server_->errors());
+    name_ = ":" + number;
+  }
   poll_until(
       [&] {
         if (connection_ != nullptr) xcb_disconnect(connection_);
@@ -98,7 +100,7 @@ VirtualDisplay::VirtualDisplay() {
       },
       5000);
   if (xcb_connection_has_error(connection_) != 0) {
-    throw std::runtime_error("cannot connect to Xvfb on " + name_);
+    throw std::runtime_error("cannot connect to the X server on " + name_);
   }
 }
 
@@ -162,6 +164,16 @@ int VirtualDisplay::dark_pixels(int x, int y, int width, int height) const {
   int dark = 0;
   for (int grey = 0; values >> grey;) dark += grey < 128 ? 1 : 0;
   return dark;
+}
+
+std::vector<int> VirtualDisplay::dark_pixel_samples(const Window& window, int count,
+                                                    int interval_ms) const {
+  std::vector<int> samples;
+  for (int i = 0; i < count; ++i) {
+    samples.push_back(dark_pixels(window.x, window.y, window.width, window.height));
+    std::this_thread::sleep_for(std::chrono::milliseconds(interval_ms));
+  }
+  return samples;
 }
 
 }  // namespace zorpcot::test

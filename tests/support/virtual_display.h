@@ -30,7 +30,8 @@ struct Window {
 // there and the program under test has long connected.
 class VirtualDisplay {
  public:
-  VirtualDisplay();
+  // existing: a display already served (the one the Wine runs share) instead of a new Xvfb.
+  explicit VirtualDisplay(const std::string& existing = "");
   ~VirtualDisplay();
 
   // DISPLAY for its clients.
@@ -47,6 +48,8 @@ class VirtualDisplay {
   void screenshot(const std::string& path) const;
   // How many pixels of the screen's rectangle are dark (text, icons, frames).
   int dark_pixels(int x, int y, int width, int height) const;
+  // The window's dark pixels counted `count` times, interval_ms apart.
+  std::vector<int> dark_pixel_samples(const Window& window, int count, int interval_ms) const;
 
  private:
   std::vector<Window> windows(const std::string& pattern) const;

@@ -2,11 +2,16 @@
 #include <dlfcn.h>
 
 #include "platform/desktop_module.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 
 namespace zorpcot {
 
 const char* const kDesktopModuleFile = "zorpcot-desktop.so";
+
+bool desktop_named(const Environment& environment) {
+  return !environment.get("DISPLAY").empty() || !environment.get("WAYLAND_DISPLAY").empty();
+}
 
 DesktopModule* load_desktop_module(const std::string& path, bool display, std::string& why) {
   if (path.empty() || path[0] != '/') {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/notices.h"
+#include "platform/win/message_box.h"
 
 namespace zorpcot {
 namespace {
@@ -28,13 +29,16 @@ class MessageBoxNotices final : public Notices {
   void show(NoticeKind kind, const std::string& title, const std::string& text) override {
     const std::u16string wide_title = windows1252_to_utf16(title);
     const std::u16string wide_text = windows1252_to_utf16(text);
-    MessageBoxW(GetActiveWindow(), reinterpret_cast<const wchar_t*>(wide_text.c_str()),
-                reinterpret_cast<const wchar_t*>(wide_title.c_str()),
-                MB_OK | icon(kind) | MB_SYSTEMMODAL);
+    show_message_box(kind, std::wstring(wide_title.begin(), wide_title.end()),
+                     std::wstring(wide_text.begin(), wide_text.end()));
   }
 };
 
 }  // namespace
+
+void show_message_box(NoticeKind kind, const std::wstring& title, const std::wstring& text) {
+  MessageBoxW(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | icon(kind) | MB_SYSTEMMODAL);
+}
 
 std::unique_ptr<Notices> make_system_notices(const Environment&, DesktopSession&) {
   return std::make_unique<MessageBoxNotices>();

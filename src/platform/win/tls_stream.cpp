@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/win/certificate_check.h"
 #include "platform/win/socket_stream.h"
+#include "platform/win/wide_text.h"
 
 namespace zorpcot::win {
 namespace {
@@ -84,14 +85,6 @@ struct Context {
     if (valid) DeleteSecurityContext(&handle);
   }
 };
-
-std::wstring widened(const std::string& text) {
-  std::wstring wide(text.size(), L'\0');
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                         wide.data(), static_cast<int>(wide.size()));
-  wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  return wide;
-}
 
 // Bytes from the socket, appended, waiting until the deadline at most; the stream's status when
 // none came.
@@ -336,7 +329,7 @@ Connection tls_handshake(Socket socket, const std::string& host,
   auto credentials = std::make_unique<Credentials>();
   if (!acquire(*credentials)) return tls_failure("cannot create the context");
   auto context = std::make_unique<Context>();
-  std::wstring target = widened(host);
+  std::wstring target = wide_text(host, CP_ACP);
   Handshake handshake = exchange(socket.handle(), *credentials, *context, target, clock);
   if (!handshake.error.empty()) return tls_failure(handshake.error);
 

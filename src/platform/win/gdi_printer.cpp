@@ -1,0 +1,251 @@
+#include "platform/win/gdi_printer.h"
+
+#include <cmath>
+#include <cwchar>
+#include <utility>
+#include <vector>
+
+#include "platform/win/gdi_preview.h"
+#include "platform/win/printing_library.h"
+#include "platform/win/wic_picture.h"
+#include "platform/win/wide_text.h"
+#include "platform/win/window_messages.h"
+
+namespace zorpcot {
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kPointsPerInch = 72;
+constexpr int kPaperA4 = 9;
+constexpr int kPaperSourceAutomatic = 7;
+
+// A printer by name with the settings it was chosen with (the dialog's; none for the default).
+struct ChosenPrinter {
+  std::wstring name;
+  std::vector<BYTE> settings;
+};
+
+ChosenPrinter default_printer(const PrintingLibrary& library) {
+  DWORD size = 0;
+  library.get_default_printer(nullptr, &size);
+  if (size == 0) return {};
+  std::wstring name(size, L'\0');
+  if (!library.get_default_printer(name.data(), &size)) return {};
+  name.resize(wcslen(name.c_str()));
+  return {name, {}};
+}
+
+// The print dialog with one copy preset; nothing when it is cancelled.
+ChosenPrinter printer_from_dialog(const PrintingLibrary& library) {
+  PRINTDLGW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = GetActiveWindow();
+  dialog.Flags = PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
+  dialog.nCopies = 1;
+  dialog.nFromPage = dialog.nToPage = dialog.nMinPage = dialog.nMaxPage = 1;
+  ChosenPrinter chosen;
+  if (library.print_dialog(&dialog)) {
+    if (const auto* names = static_cast<const DEVNAMES*>(GlobalLock(dialog.hDevNames))) {
+      chosen.name = reinterpret_cast<const wchar_t*>(names) + names->wDeviceOffset;
+      GlobalUnlock(dialog.hDevNames);
+    }
+    if (const auto* mode = static_cast<const BYTE*>(GlobalLock(dialog.hDevMode))) {
+      const auto* header = reinterpret_cast<const DEVMODEW*>(mode);
+      chosen.settings.assign(mode, mode + header->dmSize + header->dmDriverExtra);
+      GlobalUnlock(dialog.hDevMode);
+    }
+  }
+  if (dialog.hDevNames != nullptr) GlobalFree(dialog.hDevNames);
+  if (dialog.hDevMode != nullptr) GlobalFree(dialog.hDevMode);
+  return chosen;
+}
+
+// The request's orientation, paper and paper source written into the settings.
+void ask_for_paper(DEVMODEW& mode, const PrintRequest& request) {
+  mode.dmFields |= DM_ORIENTATION;
+  mode.dmOrientation = request.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  if (request.paper == kPaperA4) {
+    mode.dmFields = (mode.dmFields | DM_PAPERSIZE) & ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
+    mode.dmPaperSize = DMPAPER_A4;
+  }
+  if (request.paper_source == kPaperSourceAutomatic) {
+    mode.dmFields |= DM_DEFAULTSOURCE;
+    mode.dmDefaultSource = DMBIN_AUTO;
+  }
+}
+
+// This job's settings: the printer's (or the dialog's) with the request's paper merged in by
+// the driver, which leaves what the printer does not have as the printer has it. The
+// printer's stored defaults are not touched. Empty when the printer cannot be opened.
+std::vector<BYTE> job_settings(const PrintingLibrary& library, ChosenPrinter& chosen,
+                               const PrintRequest& request) {
+  HANDLE printer = nullptr;
+  if (!library.open_printer(chosen.name.data(), &printer, nullptr)) return {};
+  std::vector<BYTE> current;
+  std::vector<BYTE> merged;
+  const LONG size =
+      library.document_properties(nullptr, printer, chosen.name.data(), nullptr, nullptr, 0);
+  if (size >= static_cast<LONG>(sizeof(DEVMODEW))) {
+    current.resize(static_cast<std::size_t>(size));
+    merged.resize(static_cast<std::size_t>(size));
+    auto* from =
+        chosen.settings.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(chosen.settings.data());
+    const DWORD in = from != nullptr ? DM_IN_BUFFER : 0;
+    if (library.document_properties(nullptr, printer, chosen.name.data(),
+                                    reinterpret_cast<DEVMODEW*>(current.data()), from,
+                                    DM_OUT_BUFFER | in) != IDOK) {
+      current.clear();
+    }
+  }
+  if (!current.empty()) {
+    ask_for_paper(*reinterpret_cast<DEVMODEW*>(current.data()), request);
+    if (library.document_properties(
+            nullptr, printer, chosen.name.data(), reinterpret_cast<DEVMODEW*>(merged.data()),
+            reinterpret_cast<DEVMODEW*>(current.data()), DM_IN_BUFFER | DM_OUT_BUFFER) == IDOK) {
+      current.swap(merged);
+    }
+  }
+  library.close_printer(printer);
+  return current;
+}
+
+}  // namespace
+
+GdiPrinter::~GdiPrinter() {
+  if (job_started_) AbortDoc(printer_);
+  if (page_ != nullptr && page_ != printer_) DeleteEnhMetaFile(CloseEnhMetaFile(page_));
+  if (printer_ != nullptr) DeleteDC(printer_);
+}
+
+bool GdiPrinter::select(const PrintRequest& request, const PrintFont& page_font) {
+  const PrintingLibrary* library = printing_library();
+  if (library == nullptr) return false;
+  ChosenPrinter chosen = request.dialog ? printer_from_dialog(*library) : default_printer(*library);
+  if (chosen.name.empty()) return false;
+  std::vector<BYTE> settings = job_settings(*library, chosen, request);
+  if (settings.empty()) return false;
+  auto& mode = *reinterpret_cast<DEVMODEW*>(settings.data());
+  if (request.preview && (mode.dmFields & DM_COPIES) != 0) {
+    // The preview prints one job per copy.
+    copies_ = mode.dmCopies > 1 ? mode.dmCopies : 1;
+    mode.dmCopies = 1;
+  }
+  printer_ = CreateDCW(L"WINSPOOL", chosen.name.c_str(), nullptr, &mode);
+  if (printer_ == nullptr) return false;
+  printer_name_ = chosen.name;
+  settings_ = std::move(settings);
+  preview_ = request.preview;
+  HFONT font = create_font(page_font);
+  HGDIOBJ previous = SelectObject(printer_, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(printer_, &metrics);
+  SelectObject(printer_, previous);
+  DeleteObject(font);
+  ascent_ = metrics.tmAscent;
+  return true;
+}
+
+void GdiPrinter::begin_document(const std::string& name) {
+  name_ = wide_text(name, CP_UTF8);
+  if (preview_) {
+    page_ = record_page(printer_, name_);
+  } else {
+    DOCINFOW document{};
+    document.cbSize = sizeof document;
+    document.lpszDocName = name_.c_str();
+    job_started_ = StartDocW(printer_, &document) > 0;
+    if (job_started_ && StartPage(printer_) > 0) page_ = printer_;
+  }
+  if (page_ != nullptr) {
+    SetBkMode(page_, TRANSPARENT);
+    SetTextAlign(page_, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
+  }
+  pump_window_messages();
+}
+
+void GdiPrinter::set_preview_scale(double factor) {
+  preview_scale_ = factor >= 1 && factor <= 5 ? factor : 2;
+}
+
+// Millimetres from the sheet's corner to pixels from the printable area's corner.
+int GdiPrinter::device_x(double mm) const {
+  return static_cast<int>(std::lround(mm * GetDeviceCaps(printer_, LOGPIXELSX) / kMmPerInch)) -
+         GetDeviceCaps(printer_, PHYSICALOFFSETX);
+}
+
+int GdiPrinter::device_y(double mm) const {
+  return static_cast<int>(std::lround(mm * GetDeviceCaps(printer_, LOGPIXELSY) / kMmPerInch)) -
+         GetDeviceCaps(printer_, PHYSICALOFFSETY);
+}
+
+// The face at its size in points on the printer (the em height, hence the negative height).
+HFONT GdiPrinter::create_font(const PrintFont& font) const {
+  const int height = static_cast<int>(
+      std::lround(font.size * GetDeviceCaps(printer_, LOGPIXELSY) / kPointsPerInch));
+  return CreateFontW(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     FIXED_PITCH | FF_MODERN, wide_text(font.face, CP_UTF8).c_str());
+}
+
+bool GdiPrinter::draw_picture(const BoxMm& box, const std::string& file) {
+  const auto picture = decode_picture(file);
+  pump_window_messages();
+  if (!picture || page_ == nullptr) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = picture->width;
+  info.bmiHeader.biHeight = -picture->height;  // rows from the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  const int left = device_x(box.left);
+  const int top = device_y(box.top);
+  const int width = device_x(box.left + box.width) - left;
+  const int height = device_y(box.top + box.height) - top;
+  SetStretchBltMode(page_, COLORONCOLOR);
+  run_while_pumping([&] {
+    StretchDIBits(page_, left, top, width, height, 0, 0, picture->width, picture->height,
+                  picture->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  });
+  return true;
+}
+
+void GdiPrinter::draw_text(double x, double y, const std::string& text, const PrintFont& font) {
+  if (page_ == nullptr) return;
+  const std::wstring wide = wide_text(text, CP_UTF8);
+  HFONT handle = create_font(font);
+  HGDIOBJ previous = SelectObject(page_, handle);
+  SetTextColor(page_, RGB(font.red, font.green, font.blue));
+  ExtTextOutW(page_, device_x(x), device_y(y) + ascent_, 0, nullptr, wide.data(),
+              static_cast<UINT>(wide.size()), nullptr);
+  SelectObject(page_, previous);
+  DeleteObject(handle);
+  pump_window_messages();
+}
+
+// The page goes to the spooler on a thread of its own while this thread keeps the status
+// window painting.
+void GdiPrinter::end_document() {
+  if (preview_) {
+    if (page_ == nullptr) return;
+    HENHMETAFILE recorded = CloseEnhMetaFile(page_);
+    page_ = nullptr;
+    if (recorded == nullptr) return;
+    PreviewJob job{name_, copies_, preview_scale_, printer_name_, settings_};
+    show_preview(recorded, printer_, job);
+    DeleteEnhMetaFile(recorded);
+    return;
+  }
+  if (!job_started_) return;
+  run_while_pumping([this] {
+    if (page_ != nullptr && EndPage(printer_) > 0) {
+      EndDoc(printer_);
+    } else {
+      AbortDoc(printer_);
+    }
+  });
+  job_started_ = false;
+  page_ = nullptr;
+}
+
+}  // namespace zorpcot
