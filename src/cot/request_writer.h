@@ -7,15 +7,15 @@
 
 namespace zorpcot {
 
-// The temporary request file and its copy, identical byte for byte: every record, followed by
-// CR LF, goes to the temporary file, and when it is closed the copy is made from it (by the
-// system, with the rights of any file the run creates). When the
-// temporary file cannot be created the records go straight to the copy. Records are gathered
-// and appended in blocks, which keeps a large batch from costing one write per record; a file
-// that could not be created loses its writes silently.
 // Ends the record appended to out with CR LF, as every record of the file ends.
 void end_record(std::string& out);
 
+// The temporary request file and its copy, identical byte for byte: every record, followed by
+// CR LF, goes to the temporary file, and when it is closed the copy is made from it (by the
+// system, with the rights of any file the run creates). When the temporary file cannot be
+// created the records go straight to the copy. Records are gathered and appended in blocks,
+// which keeps a large batch from costing one write per record; a file that could not be
+// created loses its writes silently.
 class RequestWriter {
  public:
   // Takes the temporary file, created at temporary_path by the caller; when it is invalid (it
