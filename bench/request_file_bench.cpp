@@ -22,6 +22,7 @@
 #include "core/random_number.h"
 #include "core/report.h"
 #include "core/run_settings.h"
+#include "core/shipment_view.h"
 #include "cot/request_file.h"
 #include "input/item_scan.h"
 #include "platform/clock.h"
@@ -48,16 +49,20 @@ std::string key_of(int shipment) {
 Table shipments() {
   Table rows;
   for (int i = 1; i <= kShipments; ++i) {
-    Row row(50);
-    for (int k = 7; k <= 45; ++k) row[k - 1] = "F" + std::to_string(k);
-    row[0] = row[5] = "20230809";
-    row[1] = "091R";
-    row[3] = "0001";
-    row[4] = "00736001";
-    row[45] = std::to_string(i * 1000) + ".5";
-    row[46] = "1";
-    row[47] = "0";
-    row[49] = key_of(i);
+    Row row(kShipmentFields);
+    for (ShipmentField f = next(ShipmentField::departure_date); f <= ShipmentField::last_carried;
+         f = next(f)) {
+      set_field(row, f, "F" + std::to_string(position(f)));
+    }
+    set_field(row, ShipmentField::load_date, "20230809");
+    set_field(row, ShipmentField::departure_date, "20230809");
+    set_field(row, ShipmentField::number_prefix, "091R");
+    set_field(row, ShipmentField::sales_point, "0001");
+    set_field(row, ShipmentField::document_number, "00736001");
+    set_field(row, ShipmentField::amount, std::to_string(i * 1000) + ".5");
+    set_field(row, ShipmentField::plant, "1");
+    set_field(row, ShipmentField::door, "0");
+    set_field(row, ShipmentField::item_key, key_of(i));
     rows.push_back(std::move(row));
   }
   return rows;

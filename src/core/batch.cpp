@@ -18,7 +18,7 @@ std::vector<Amount> shipment_amounts(const Table& shipments) {
   std::vector<Amount> amounts;
   amounts.reserve(shipments.size());
   for (const Row& shipment : shipments) {
-    amounts.push_back(read_amount(field(shipment, kShipmentAmountField)));
+    amounts.push_back(read_amount(field(shipment, ShipmentField::amount)));
   }
   return amounts;
 }

@@ -9,14 +9,12 @@
 
 #include "core/amount.h"
 #include "core/item_index.h"
+#include "core/shipment_view.h"
 #include "core/table.h"
 #include "platform/files.h"
 
 namespace zorpcot {
 
-// The field of a shipment row, and of an item row, that holds its amount.
-inline constexpr std::size_t kShipmentAmountField = 46;
-inline constexpr std::size_t kItemAmountField = 4;
 // The characters an item's amount may take in the request file.
 inline constexpr int kItemAmountWidth = 13;
 

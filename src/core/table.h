@@ -16,9 +16,6 @@ using Row = std::vector<std::string>;
 // Rows in file order.
 using Table = std::vector<Row>;
 
-// Field k (1-based) of the row, or "" when the row has fewer fields.
-const std::string& field(const Row& row, std::size_t k);
-
 class TextTable;
 
 // A read-only look at one row of a TextTable; valid while the table is alive and unchanged.
@@ -41,9 +38,6 @@ class TextRow {
   const TextTable* table_;
   std::size_t row_;
 };
-
-// Field k (1-based) of the row, or "" when the row has fewer fields.
-inline std::string_view field(TextRow row, std::size_t k) { return row.field(k); }
 
 // Rows of text fields in file order, held compactly: every row's bytes in one buffer, its
 // fields one after the other with one separator byte between two fields, each field's end

@@ -2,6 +2,7 @@
 
 #include "core/amount.h"
 #include "core/delimited_row.h"
+#include "core/shipment_view.h"
 
 namespace zorpcot {
 namespace {
@@ -60,9 +61,9 @@ bool ItemRows::cut_recorded_row(const BatchItem& item, std::uint64_t begin, std:
   const CutRow cut =
       cut_row({piece_.get() + (item.offset - begin), item.length}, item.offset, row_, unused);
   const TextRow row = row_.front();
-  const std::string_view amount = row.field(kItemAmountField);
+  const std::string_view amount = field(row, ItemField::amount);
   // A plain decimal giving the recorded amount is that amount as written: no more to check.
-  return cut.taken == item.length && row.field(1).starts_with(key) &&
+  return cut.taken == item.length && field(row, ItemField::key).starts_with(key) &&
          (plain_amount(amount) == item.hundredths ||
           writable_item_amount(amount).value_or(0) == item.hundredths);
 }

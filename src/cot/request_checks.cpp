@@ -31,10 +31,10 @@ void check_file_name(const Table& shipments, std::string_view file_name,
   const Row no_shipment;
   const Row& first = shipments.empty() ? no_shipment : shipments.front();
   bool named = false;
-  for (const std::size_t k : {47, 48}) {
-    if (fits_in_file_name(field(first, k))) continue;
-    problems.push_back("CAMPO " + std::to_string(k) +
-                       " NO VALIDO PARA NOMBRE DE ARCHIVO: " + shown(field(first, k)));
+  for (const ShipmentField f : {ShipmentField::plant, ShipmentField::door}) {
+    if (fits_in_file_name(field(first, f))) continue;
+    problems.push_back("CAMPO " + std::to_string(position(f)) +
+                       " NO VALIDO PARA NOMBRE DE ARCHIVO: " + shown(field(first, f)));
     named = true;
   }
   if (!named && !fits_in_file_name(file_name)) {
@@ -57,19 +57,21 @@ const ItemAmountProblem* amount_problem(const Batch& batch, std::size_t item) {
 void check_amounts(const Batch& batch, std::size_t i, std::vector<std::string>& problems) {
   const Row& shipment = batch.shipments[i];
   const std::string unique = shown(unique_number(shipment));
-  const std::string& shipment_text = field(shipment, kShipmentAmountField);
+  const std::string& shipment_text = field(shipment, ShipmentField::amount);
+  const std::string in_field = "EN CAMPO " + std::to_string(position(ShipmentField::amount));
   if (!is_amount(shipment_text)) {
-    problems.push_back("IMPORTE NO NUMERICO EN CAMPO 46 DE LA LINEA " + std::to_string(i + 1) +
+    problems.push_back("IMPORTE NO NUMERICO " + in_field + " DE LA LINEA " + std::to_string(i + 1) +
                        ": " + shown(shipment_text) + ";" + unique);
   } else if (!shipment_amount_text(batch.shipment_amounts[i])) {
-    problems.push_back("IMPORTE FUERA DE RANGO EN CAMPO 46: " + shown(shipment_text) + ";" +
+    problems.push_back("IMPORTE FUERA DE RANGO " + in_field + ": " + shown(shipment_text) + ";" +
                        unique);
   }
   if (batch.item_amount_problems.empty()) return;
-  for (const std::size_t j : batch.item_index.matches(field(shipment, 50))) {
+  for (const std::size_t j : batch.item_index.matches(field(shipment, ShipmentField::item_key))) {
     const ItemAmountProblem* problem = amount_problem(batch, j);
     if (problem == nullptr) continue;
-    const std::string where = "EN CAMPO 4 DEL ARTICULO " + std::to_string(problem->line) + ": ";
+    const std::string where = "EN CAMPO " + std::to_string(position(ItemField::amount)) +
+                              " DEL ARTICULO " + std::to_string(problem->line) + ": ";
     problems.push_back(
         (is_amount(problem->text) ? "IMPORTE FUERA DE RANGO " : "IMPORTE NO NUMERICO ") + where +
         shown(problem->text) + ";" + unique);

@@ -21,7 +21,6 @@ namespace zorpcot {
 namespace {
 
 constexpr std::size_t kNoticeProblems = 10;  // a notice lists at most these; the file has all
-constexpr std::size_t kDocumentNumberField = 5;
 // Names drawn before the run gives up on a request file of its own: with one name of the
 // second taken by someone else, the chance that every draw meets it is 10^-100.
 constexpr int kNameDraws = 100;
@@ -57,7 +56,7 @@ struct ShipmentGroup {
 
 // The items of the shipment.
 std::vector<std::size_t> matches_of(const Batch& batch, std::size_t shipment) {
-  return batch.item_index.matches(field(batch.shipments[shipment], 50));
+  return batch.item_index.matches(field(batch.shipments[shipment], ShipmentField::item_key));
 }
 
 // The group that begins at the shipment, whose items are given: the shipments after it join
@@ -123,7 +122,7 @@ bool write_group(const Batch& batch, const ShipmentGroup& group, const std::stri
   for (std::size_t slot = 0; slot < group.end - group.first; ++slot) {
     const std::size_t i = group.first + slot;
     const Row& shipment = batch.shipments[i];
-    keys.push_back(field(shipment, 50));
+    keys.push_back(field(shipment, ShipmentField::item_key));
     append_record_02(out(slot), shipment, origin_cuit,
                      *shipment_amount_text(batch.shipment_amounts[i]));
     end(slot);
@@ -177,7 +176,7 @@ std::pair<File, std::string> create_request_file(Batch& batch, const RunSettings
   File file;
   for (int draw = 0; draw < kNameDraws; ++draw) {
     if (draw > 0) {
-      first[kDocumentNumberField - 1] = document_number(random, clock);
+      set_field(first, ShipmentField::document_number, document_number(random, clock));
     }
     path = settings.temp_dir + request_file_name(settings.company_cuit, first) + ".TXT";
     file = File::create_new(path);
@@ -189,9 +188,11 @@ std::pair<File, std::string> create_request_file(Batch& batch, const RunSettings
 }  // namespace
 
 std::string request_file_name(const std::string& company_cuit, const Row& first_shipment) {
-  const std::string sequence = zero_padded(read_number(right_part(field(first_shipment, 5), 6)), 6);
-  return "TB_" + company_cuit + "_" + field(first_shipment, 47) + field(first_shipment, 48) + "_" +
-         field(first_shipment, 1) + "_" + sequence;
+  const std::string& number = field(first_shipment, ShipmentField::document_number);
+  const std::string sequence = zero_padded(read_number(right_part(number, 6)), 6);
+  return "TB_" + company_cuit + "_" + field(first_shipment, ShipmentField::plant) +
+         field(first_shipment, ShipmentField::door) + "_" +
+         field(first_shipment, ShipmentField::load_date) + "_" + sequence;
 }
 
 std::optional<RequestFile> write_request_file(Batch& batch, const RunSettings& settings,

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kShipmentAmountWidth = 14;
 constexpr int kCountWidth = 2;
-constexpr std::size_t kOriginCuitField = 26;
 
 void append_field(std::string& out, std::string_view text) {
   out += '|';
@@ -19,11 +18,14 @@ void append_field(std::string& out, std::string_view text) {
 }  // namespace
 
 std::string unique_number(const Row& shipment) {
-  return field(shipment, 2) + field(shipment, 4) + field(shipment, 5);
+  return field(shipment, ShipmentField::number_prefix) +
+         field(shipment, ShipmentField::sales_point) +
+         field(shipment, ShipmentField::document_number);
 }
 
 std::string recipient_text(const Row& shipment) {
-  return field(shipment, 12) + "   " + field(shipment, 13);
+  return field(shipment, ShipmentField::recipient) + "   " +
+         field(shipment, ShipmentField::recipient_more);
 }
 
 std::optional<std::string> shipment_amount_text(Amount amount) {
@@ -45,26 +47,25 @@ void append_record_01(std::string& out, std::string_view company_cuit) {
 void append_record_02(std::string& out, const Row& shipment, std::string_view origin_cuit,
                       std::string_view amount) {
   out += "02";
-  append_field(out, field(shipment, 1));
+  append_field(out, field(shipment, ShipmentField::load_date));
   out += '|';
-  out += field(shipment, 2);
-  out += field(shipment, 4);
-  out += field(shipment, 5);
-  for (std::size_t k = 6; k <= 45; ++k) {
-    append_field(out, k == kOriginCuitField ? origin_cuit : std::string_view(field(shipment, k)));
+  out += field(shipment, ShipmentField::number_prefix);
+  out += field(shipment, ShipmentField::sales_point);
+  out += field(shipment, ShipmentField::document_number);
+  for (ShipmentField f = ShipmentField::departure_date; f <= ShipmentField::last_carried;
+       f = next(f)) {
+    append_field(
+        out, f == ShipmentField::origin_cuit ? origin_cuit : std::string_view(field(shipment, f)));
   }
   append_field(out, amount);
 }
 
 void append_record_03(std::string& out, TextRow item, std::string_view amount) {
   out += "03";
-  append_field(out, field(item, 2));
-  append_field(out, field(item, 3));
-  append_field(out, amount);
-  append_field(out, field(item, 5));
-  append_field(out, field(item, 6));
-  append_field(out, field(item, 7));
-  append_field(out, amount);  // position 8 repeats the amount, not item field 8
+  for (ItemField f = ItemField::first_carried; f <= ItemField::last_carried; f = next(f)) {
+    append_field(out, f == ItemField::amount ? amount : field(item, f));
+  }
+  append_field(out, amount);  // the last position repeats the amount, not the item's next field
 }
 
 void append_record_04(std::string& out, std::size_t shipments) {

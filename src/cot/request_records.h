@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/amount.h"
+#include "core/shipment_view.h"
 #include "core/table.h"
 
 namespace zorpcot {

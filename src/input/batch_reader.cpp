@@ -30,24 +30,25 @@ bool within_limits(Report& report, const std::optional<std::string>& problem) {
   return false;
 }
 
-// Sets the field (1-based) to the installation default unless the default is blank.
-void apply_default(Row& shipment, std::size_t k, const std::string& value) {
-  if (!is_blank(value)) shipment[k - 1] = value;
+// Sets the field to the installation default unless the default is blank.
+void apply_default(Row& shipment, ShipmentField f, const std::string& value) {
+  if (!is_blank(value)) set_field(shipment, f, value);
 }
 
 void apply_installation_defaults(const RunSettings& settings, Table& shipments) {
   for (Row& shipment : shipments) {
-    apply_default(shipment, 4, settings.default_sales_point);
-    apply_default(shipment, 47, settings.default_plant);
-    apply_default(shipment, 48, settings.default_door);
+    apply_default(shipment, ShipmentField::sales_point, settings.default_sales_point);
+    apply_default(shipment, ShipmentField::plant, settings.default_plant);
+    apply_default(shipment, ShipmentField::door, settings.default_door);
   }
 }
 
-// Today's date into fields 1 and 6 (the clock read for each), a new document number into 5.
+// Today's date as load and departure date (the clock read for each), a new document number.
 void complete_shipment(Row& shipment, Platform& platform) {
-  shipment[0] = compact_date(platform.clock);
-  shipment[5] = compact_date(platform.clock);
-  shipment[4] = document_number(platform.random, platform.clock);
+  set_field(shipment, ShipmentField::load_date, compact_date(platform.clock));
+  set_field(shipment, ShipmentField::departure_date, compact_date(platform.clock));
+  set_field(shipment, ShipmentField::document_number,
+            document_number(platform.random, platform.clock));
 }
 
 }  // namespace

@@ -3,15 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "core/shipment_view.h"
 #include "core/table.h"
 
 namespace zorpcot {
-
-// Fields every shipment row must carry: the stage writes fields 47 and 48, the request file
-// reads field 50.
-inline constexpr std::size_t kShipmentFields = 50;
-// Fields every item row written under a shipment must carry.
-inline constexpr std::size_t kItemFields = 7;
 
 // A row longer than the reader's window, at its 0-based position in the file read from path:
 // the reader cut it into pieces that would pass for rows of their own, so the file cannot be

@@ -13,22 +13,21 @@
 namespace zorpcot {
 namespace {
 
-constexpr std::size_t kItemKeyField = 50;  // of a shipment
 // After this many rows the items so far tell how many the whole file will give.
 constexpr std::size_t kSampleRows = 4096;
 
-// Field 50 of every shipment: the keys of the shipments' items.
+// The item key of every shipment.
 std::vector<std::string> shipment_keys(const Table& shipments) {
   std::vector<std::string> keys;
   keys.reserve(shipments.size());
-  for (const Row& shipment : shipments) keys.push_back(field(shipment, kItemKeyField));
+  for (const Row& shipment : shipments) keys.push_back(field(shipment, ShipmentField::item_key));
   return keys;
 }
 
 // Notes the item of the row: where it lies, its amount, and its amount text when that cannot
 // be written.
 void add_item(const ScannedRow& row, ItemScan& scan) {
-  const std::string_view text = row.fields.field(kItemAmountField);
+  const std::string_view text = field(row.fields, ItemField::amount);
   const std::optional<std::int64_t> amount = writable_item_amount(text);
   if (!amount) {
     scan.amount_problems.push_back({scan.items.size(), row.number + 1, std::string(text)});
@@ -69,7 +68,7 @@ void keep_file_rows(const std::vector<UncertainRow>& uncertain, std::size_t cut,
   }
   if (scan.first_short_row && scan.first_short_row->line > scan.rows) scan.first_short_row.reset();
   const bool empty_key = std::any_of(shipments.begin(), shipments.end(), [](const Row& shipment) {
-    return field(shipment, kItemKeyField).empty();
+    return field(shipment, ShipmentField::item_key).empty();
   });
   if (!scan.first_short_row && cut < scan.rows && empty_key) scan.first_short_row = {cut + 1, 1};
 }
@@ -88,7 +87,7 @@ ItemScan scan_items(const std::string& path, const Table& shipments) {
     if (row.number == 0) scan.first_row = row.fields.to_row();
     if (row.number == kSampleRows) reserve_by_sample(row, file_bytes, scan);
     if (!row.surely_kept) uncertain.push_back({row.number, scan.items.size()});
-    if (!scan.index.file(row.fields.field(1))) return;
+    if (!scan.index.file(field(row.fields, ItemField::key))) return;
     if (row.fields.size() < kItemFields && !scan.first_short_row) {
       scan.first_short_row = ShortRow{row.number + 1, row.fields.size()};
     }

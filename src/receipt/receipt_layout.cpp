@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/conversions.h"
+#include "core/shipment_view.h"
 
 namespace zorpcot {
 namespace {
@@ -38,14 +39,15 @@ void add_values(const RunSettings& settings, const Table& shipments, const Answe
   const std::pair<int, std::string> values[] = {
       {18, "CUIT EMISOR:            " + settings.company_cuit},
       {20, "CODIGO AUTORIZACION:    " + outcome.cot_number},
-      {22, "FECHA DE CARGA:         " + display(field(first, 1))},
-      {24, "PARTIDA:                " + display(field(first, 6))},
-      {26, "VALIDEZ:                " + display_next_day(field(first, 6))},
+      {22, "FECHA DE CARGA:         " + display(field(first, ShipmentField::load_date))},
+      {24, "PARTIDA:                " + display(field(first, ShipmentField::departure_date))},
+      {26,
+       "VALIDEZ:                " + display_next_day(field(first, ShipmentField::departure_date))},
       {28, "OPERACIONES RECIBIDAS:  " + count},
       {30, "OPERACIONES PROCESADAS: " + count},
       {32, "CODIGO DE INTEGRIDAD:   " + outcome.integrity_code},
-      {34, "VEHICULO:               " + field(first, 43)},
-      {35, "ACOPLADO:               " + field(first, 44)},
+      {34, "VEHICULO:               " + field(first, ShipmentField::vehicle)},
+      {35, "ACOPLADO:               " + field(first, ShipmentField::trailer)},
   };
   for (const auto& [row, text] : values) page.push_back(text_at(row, kValueColumn, text));
 }

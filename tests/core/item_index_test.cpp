@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/conversions.h"
+#include "core/shipment_view.h"
 #include "core/table.h"
 
 namespace zorpcot {
@@ -18,7 +19,7 @@ namespace {
 std::vector<std::size_t> scan(const Table& items, const std::string& prefix) {
   std::vector<std::size_t> found;
   for (std::size_t j = 0; j < items.size(); ++j) {
-    if (prefix_equal(field(items[j], 1), prefix)) found.push_back(j);
+    if (prefix_equal(field(items[j], ItemField::key), prefix)) found.push_back(j);
   }
   return found;
 }
@@ -38,7 +39,7 @@ struct Filed {
 Filed file_items(const Table& items, const std::vector<std::string>& keys) {
   Filed filed{ItemIndex(keys), {}};
   for (std::size_t j = 0; j < items.size(); ++j) {
-    if (filed.index.file(field(items[j], 1))) filed.positions.push_back(j);
+    if (filed.index.file(field(items[j], ItemField::key))) filed.positions.push_back(j);
   }
   return filed;
 }

@@ -15,7 +15,7 @@ TEST(TextTable, HoldsRowsAsGivenIncludingEmptyFieldsAndRowsWithoutFields) {
   EXPECT_EQ(table.field(0, 3), "b,c");
   EXPECT_EQ(table.field(0, 4), "");  // beyond the row
   EXPECT_EQ(table.field(0, 0), "");
-  EXPECT_EQ(field(table[1], 1), "");
+  EXPECT_EQ(table[1].field(1), "");
   EXPECT_EQ(table[1].size(), 0u);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shipment_view.h"
 #include "input/delimited_reader.h"
 #include "input/item_scan.h"
 #include "support/temp_dir.h"
@@ -81,8 +82,8 @@ TEST(ItemRows, RowNoLongerAsRecordedStopsTheVisit) {
   test::TempDir dir;
   for (const Case& c : cases) {
     const std::string path = dir.write("items.csv", before);
-    Row shipment(50);
-    shipment[49] = "K1";
+    Row shipment(kShipmentFields);
+    set_field(shipment, ShipmentField::item_key, "K1");
     ItemScan scan = scan_items(path, {shipment});
     ASSERT_EQ(scan.items.size(), 2u);
     dir.write("items.csv", c.now);

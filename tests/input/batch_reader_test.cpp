@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/run_sequence.h"
+#include "core/shipment_view.h"
 #include "input/field_listing.h"
 #include "platform/files.h"
 #include "support/fakes.h"
@@ -58,11 +59,11 @@ std::string lines(const Table& rows) {
   return text;
 }
 
-// A shipment row of count fields "<tag>.<k>", with the item key key in field 50.
+// A shipment row of count fields "<tag>.<k>", with the item key key when it has that field.
 Row shipment_row(const std::string& tag, std::size_t count = 50, const std::string& key = "K") {
   Row row;
   for (std::size_t k = 1; k <= count; ++k) row.push_back(tag + "." + std::to_string(k));
-  if (count >= 50) row[49] = key;
+  if (count >= kShipmentFields) set_field(row, ShipmentField::item_key, key);
   return row;
 }
 
@@ -112,12 +113,14 @@ TEST_F(InputStage, CompletesDatesAndDocumentNumbersOfEveryHeader) {
 
   ASSERT_TRUE(read());
 
-  Row expected_first = first;
-  expected_first[0] = expected_first[5] = "20230809";
-  expected_first[4] = "00736001";
-  Row expected_second = second;
-  expected_second[0] = expected_second[5] = "20230809";
-  expected_second[4] = "01236001";
+  const auto completed = [](Row row, const std::string& number) {
+    set_field(row, ShipmentField::load_date, "20230809");
+    set_field(row, ShipmentField::departure_date, "20230809");
+    set_field(row, ShipmentField::document_number, number);
+    return row;
+  };
+  const Row expected_first = completed(first, "00736001");
+  const Row expected_second = completed(second, "01236001");
   EXPECT_EQ(batch->shipments, (Table{expected_first, expected_second}));
   // Only the item of a shipment is kept: where its row lies, and its amount.
   ASSERT_EQ(batch->items.size(), 1u);
@@ -145,12 +148,14 @@ TEST_F(InputStage, DocumentNumberIsDrawThenRoundedSecondsOfTheDay) {
     random = ScriptedRandom({c.draw});
     clock.set(c.time);
     ASSERT_TRUE(read());
-    EXPECT_EQ(batch->shipments[0][4], c.expected) << "draw " << c.draw;
+    EXPECT_EQ(field(batch->shipments[0], ShipmentField::document_number), c.expected)
+        << "draw " << c.draw;
   }
 }
 
 TEST_F(InputStage, ReadsTheClockForEachDateAndEachNumber) {
-  // Midnight passes between the readings: field 1, then field 6, then the seconds, row by row.
+  // Midnight passes between the readings: load date, departure date, then the seconds, row by
+  // row.
   ScriptedClock ticking({{2023, 12, 31, 23, 59, 59, 0},
                          {2024, 1, 1, 0, 0, 0, 100},
                          {2024, 1, 1, 0, 0, 2, 0},
@@ -165,7 +170,10 @@ TEST_F(InputStage, ReadsTheClockForEachDateAndEachNumber) {
   batch = read_batch(settings, ticking_platform, report);
   ASSERT_TRUE(batch);
 
-  const auto dates_and_number = [](const Row& row) { return Row{row[0], row[5], row[4]}; };
+  const auto dates_and_number = [](const Row& row) {
+    return Row{field(row, ShipmentField::load_date), field(row, ShipmentField::departure_date),
+               field(row, ShipmentField::document_number)};
+  };
   EXPECT_EQ(dates_and_number(batch->shipments[0]), (Row{"20231231", "20240101", "00100002"}));
   EXPECT_EQ(dates_and_number(batch->shipments[1]), (Row{"20240101", "20240101", "00200005"}));
 }
@@ -192,14 +200,19 @@ TEST_P(InstallationDefaults, ReplaceFieldsUnlessBlank) {
 
   for (const std::string tag : {"a", "b"}) {
     const Row& shipment = batch->shipments[tag == "a" ? 0 : 1];
-    const auto or_read = [&tag](const std::string& expected, int k) {
-      return expected.empty() ? tag + "." + std::to_string(k) : expected;
+    // Every other field as read, but for the dates and the document number.
+    Row expected = shipment_row(tag);
+    for (const ShipmentField f : {ShipmentField::load_date, ShipmentField::departure_date,
+                                  ShipmentField::document_number}) {
+      set_field(expected, f, field(shipment, f));
+    }
+    const auto set_unless_empty = [&expected](ShipmentField f, const std::string& value) {
+      if (!value.empty()) set_field(expected, f, value);
     };
-    EXPECT_EQ(shipment[3], or_read(c.field4, 4));
-    EXPECT_EQ(shipment[46], or_read(c.field47, 47));
-    EXPECT_EQ(shipment[47], or_read(c.field48, 48));
-    EXPECT_EQ(shipment[2], tag + ".3");
-    EXPECT_EQ(shipment[48], tag + ".49");
+    set_unless_empty(ShipmentField::sales_point, c.field4);
+    set_unless_empty(ShipmentField::plant, c.field47);
+    set_unless_empty(ShipmentField::door, c.field48);
+    EXPECT_EQ(shipment, expected);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shipment_view.h"
 #include "support/temp_dir.h"
 
 namespace zorpcot {
@@ -27,8 +28,8 @@ class ItemScanTest : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(ItemScanTest, KeepsWhereEachItemOfAShipmentLiesAndItsAmount) {
   const ScanCase& c = GetParam();
   test::TempDir dir;
-  Row shipment(50);
-  shipment[49] = c.key;
+  Row shipment(kShipmentFields);
+  set_field(shipment, ShipmentField::item_key, c.key);
   const ItemScan scan = scan_items(dir.write("items.csv", c.bytes), {shipment});
   std::vector<std::string> items, problems;
   for (const BatchItem& item : scan.items) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/run_settings.h"
+#include "core/shipment_view.h"
 #include "support/answer_outcomes.h"
 
 namespace zorpcot {
@@ -31,13 +32,13 @@ std::vector<std::string> describe(const std::vector<ReceiptElement>& elements) {
   return lines;
 }
 
-// A shipment row of 50 fields with the dates (1, 6), vehicle (43) and trailer (44).
+// A shipment row with the dates, vehicle and trailer.
 Row shipment(const std::string& loaded, const std::string& departure) {
-  Row row(50, "x");
-  row[0] = loaded;
-  row[5] = departure;
-  row[42] = "AB123CD";
-  row[43] = "AC456EF";
+  Row row(kShipmentFields, "x");
+  set_field(row, ShipmentField::load_date, loaded);
+  set_field(row, ShipmentField::departure_date, departure);
+  set_field(row, ShipmentField::vehicle, "AB123CD");
+  set_field(row, ShipmentField::trailer, "AC456EF");
   return row;
 }
 

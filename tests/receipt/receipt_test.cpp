@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/shipment_view.h"
 #include "platform/environment.h"
 #include "receipt/pdf_reader.h"
 #include "receipt/working_directory.h"
@@ -36,10 +37,11 @@ class ReceiptTest : public ::testing::Test {
     settings.pdf = true;
     settings.preview = false;
     settings.pdf_name = "cot";
-    Row shipment(50, "");
-    shipment[0] = shipment[5] = "20230809";
-    shipment[42] = "AB123CD";
-    shipment[43] = "AC456EF";
+    Row shipment(kShipmentFields, "");
+    set_field(shipment, ShipmentField::load_date, "20230809");
+    set_field(shipment, ShipmentField::departure_date, "20230809");
+    set_field(shipment, ShipmentField::vehicle, "AB123CD");
+    set_field(shipment, ShipmentField::trailer, "AC456EF");
     shipments = {shipment};
     outcome.cot_number = "4007999000123";
     outcome.integrity_code = "F3A9C1";
