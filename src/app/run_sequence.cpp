@@ -67,8 +67,7 @@ bool results_recordable(const Batch& batch, Report& report) {
   const auto problem = report.unrecordable(kRoomPerRun + kRoomPerShipment * batch.shipments.size());
   if (!problem) return true;
   report.warning("ERROR AL GRABAR ARCHIVO\r\n" + problem->path +
-                     "\r\nERROR: " + fixed_width(Number::of(std::int64_t{problem->error}), 5) +
-                     "\r\nLOTE NO ENVIADO",
+                     "\r\nERROR: " + error_code_text(problem->error) + "\r\nLOTE NO ENVIADO",
                  report.version(), Shown::always);
   report.error_line("ERROR AL GRABAR " + problem->path);
   return false;
@@ -103,10 +102,9 @@ std::optional<Submission> submit(Batch& batch, const RunSettings& settings,
 void delete_temporary_request(const std::string& path, Report& report) {
   const int error = delete_file(path);
   if (error == 0) return;
-  std::string code = std::to_string(error);
-  if (code.size() < 5) code.insert(0, 5 - code.size(), ' ');
-  report.warning("ERROR BORRADO ARCHIVO TEMPORAL\r\n" + path + "\r\nERROR: " + code, "",
-                 Shown::unless_silent);
+  report.warning(
+      "ERROR BORRADO ARCHIVO TEMPORAL\r\n" + path + "\r\nERROR: " + error_code_text(error), "",
+      Shown::unless_silent);
 }
 
 }  // namespace
@@ -153,8 +151,7 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
       submit(*batch, settings, *installation.installation, platform, report);
   erase_secret(settings.password);  // not needed after the exchange
   if (!submission) {
-    report.warning("ERROR AL TRAMITAR EL COT", "", Shown::unless_silent);
-    report.error_line("ERROR AL TRAMITAR EL COT");
+    report.problem("ERROR AL TRAMITAR EL COT", Shown::unless_silent, Titled::untitled);
     return ended(RunResult::Kind::ended_early);
   }
 

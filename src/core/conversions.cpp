@@ -158,6 +158,12 @@ std::optional<std::int64_t> rounded_whole(double value) {
   return rounded.negative ? -whole : whole;
 }
 
+std::string error_code_text(int code) {
+  std::string text = std::to_string(code);
+  if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
+  return text;
+}
+
 std::string zero_padded(Number n, int width) {
   std::string field = fixed_width(n, width);
   const std::size_t spaces = field.find_first_not_of(' ');

@@ -36,6 +36,10 @@ std::string fixed_width(Number n, int width);
 // value is not finite or the whole number does not fit in 64 bits.
 std::optional<std::int64_t> rounded_whole(double value);
 
+// An operating system's error code as notices show it: right-aligned in 5 characters, blank-
+// filled on the left; a longer code whole.
+std::string error_code_text(int code);
+
 // Zero-padded number: the Fixed-width number with leading spaces as "0" ("-" first).
 std::string zero_padded(Number n, int width);
 

@@ -13,6 +13,11 @@ void Report::warning(const std::string& text, const std::string& title, Shown sh
   notice(NoticeKind::warning, text, title, shown);
 }
 
+void Report::problem(const std::string& text, Shown shown, Titled titled) {
+  warning(text, titled == Titled::version ? version() : std::string(), shown);
+  error_line(text);
+}
+
 bool Report::error_line(const std::string& line) {
   return error_file_.append(settings_.error_file, line);
 }

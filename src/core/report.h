@@ -18,6 +18,9 @@ enum class Shown {
   debug_only,     // shown only in debug mode, whatever the silent flag says
 };
 
+// Whether a problem's warning notice bears the version title or none.
+enum class Titled { version, untitled };
+
 // Why the result files cannot take a run's lines: the file and the system's error code.
 struct UnrecordableResults {
   std::string path;
@@ -33,6 +36,9 @@ class Report {
 
   void information(const std::string& text, const std::string& title, Shown shown);
   void warning(const std::string& text, const std::string& title, Shown shown);
+  // A problem: a warning notice (titled with the version unless untitled) and the same text
+  // as an error-file line.
+  void problem(const std::string& text, Shown shown, Titled titled = Titled::version);
   // Appends the line to the error file (under its current name); true when it is on disk.
   bool error_line(const std::string& line);
   // Appends the line to the output file; true when it is on disk.

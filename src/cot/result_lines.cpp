@@ -7,8 +7,7 @@ namespace {
 
 void report_service_error(const std::string& message, const std::string& request_path,
                           Report& report) {
-  report.warning(message, report.version(), Shown::unless_silent);
-  report.error_line(message);
+  report.problem(message, Shown::unless_silent);
   const std::string sent = "ARCHIVO ENVIADO: " + request_path;
   report.information(sent, "", Shown::always);
   report.error_line(sent);
@@ -34,8 +33,7 @@ std::string record_errors(const AnswerOutcome& outcome, const ShipmentOutcome& s
     } else {
       message = "ERROR CODIGO: " + error.code + ";" + error.description + ";" +
                 std::string(shipment.unique_number);
-      report.warning(message, report.version(), Shown::unless_silent);
-      report.error_line(message);
+      report.problem(message, Shown::unless_silent);
     }
   }
   return message;
@@ -52,16 +50,14 @@ bool record_outcome(const AnswerOutcome& outcome, const std::string& request_pat
   std::string last_message;
   if (outcome.shipment_count() == 0) {
     last_message = "No hay detalle de comprobantes autorizados o rechazados...";
-    report.warning(last_message, report.version(), Shown::unless_silent);
-    report.error_line(last_message);
+    report.problem(last_message, Shown::unless_silent);
   }
   bool granted = false;
   for (std::size_t i = 0; i < outcome.shipment_count(); ++i) {
     const ShipmentOutcome shipment = outcome.shipment(i);
     if (!shipment.complete) {
       last_message = "REMITO INCOMPLETO EN LA RESPUESTA;" + std::string(shipment.unique_number);
-      report.warning(last_message, report.version(), Shown::unless_silent);
-      report.error_line(last_message);
+      report.problem(last_message, Shown::unless_silent);
       continue;
     }
     if (shipment.accepted) {

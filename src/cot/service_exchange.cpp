@@ -16,8 +16,7 @@ constexpr std::uint64_t kBoundaryDraws = 100000000000;  // 11 digits
 
 void report_connection_failure(Report& report, const std::string& description) {
   const std::string message = "ERROR DE CONEXION: " + description;
-  report.warning(message, report.version(), Shown::unless_silent);
-  report.error_line(message);
+  report.problem(message, Shown::unless_silent);
 }
 
 // The description of a reply given up.

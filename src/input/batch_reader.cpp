@@ -25,8 +25,7 @@ const std::string& file_to_read(const std::string& long_name, const std::string&
 // Reports the problem, if any, as a warning notice and an error-file line; true when none.
 bool within_limits(Report& report, const std::optional<std::string>& problem) {
   if (!problem) return true;
-  report.warning(*problem, report.version(), Shown::unless_silent);
-  report.error_line(*problem);
+  report.problem(*problem, Shown::unless_silent);
   return false;
 }
 

@@ -20,8 +20,7 @@ class DesktopPrinterChannel final : public ReceiptChannel {
     printer_ = desktop_.open_printer(why);
     if (!printer_) {
       const std::string text = "NO SE PUEDE IMPRIMIR EL COMPROBANTE: " + why;
-      report_.warning(text, report_.version(), Shown::always);
-      report_.error_line(text);
+      report_.problem(text, Shown::always);
       return false;
     }
     const PrintRequest print{request.select, request.preview, request.landscape, request.paper,

@@ -112,6 +112,12 @@ TEST(ZeroPaddedNumber, FillsWithZeros) {
   }
 }
 
+TEST(ErrorCodeText, RightAlignedInFiveAndNeverCut) {
+  const std::pair<int, const char*> cases[] = {
+      {5, "    5"}, {0, "    0"}, {12345, "12345"}, {123456, "123456"}, {-3, "   -3"}};
+  for (const auto& [code, text] : cases) EXPECT_EQ(error_code_text(code), text) << code;
+}
+
 TEST(TextRules, TrimRightPartBlankUpper) {
   EXPECT_EQ(trimmed("\t \r\nabc \t  "), "abc \t");
   EXPECT_EQ(trimmed(" \t "), "");
