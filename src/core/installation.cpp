@@ -1,5 +1,6 @@
 #include "core/installation.h"
 
+#include <set>
 #include <tuple>
 
 #include "core/ini_reader.h"
@@ -15,12 +16,14 @@ struct Entries {
   Installation installation;
   std::string exchange_timeout_seconds;
   std::string max_reply_mib;
+  std::set<std::string> keys;  // the keys the file names
 };
 
 void take_entry(const IniEntry& entry, Entries& entries) {
   auto& installation = entries.installation;
   if (entry.section != "installation") return;
   const std::string& key = entry.name;
+  entries.keys.insert(key);
   if (key == "company_cuit") installation.company_cuit = entry.value;
   if (key == "origin_cuit") installation.origin_cuit = entry.value;
   if (key == "default_password") installation.default_password = entry.value;
@@ -42,13 +45,22 @@ bool read_limit(const std::string& text, int high, int& value) {
   return true;
 }
 
-bool eleven_digits(const std::string& text) {
-  if (text.size() != 11) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+bool digits(std::string_view text) {
+  return text.find_first_not_of("0123456789") == std::string_view::npos;
 }
+
+// The CUIT as 11 digits, written so or in the usual form with hyphens (30-71234567-0); none
+// for anything else.
+std::optional<std::string> cuit_digits(const std::string& text) {
+  if (text.size() == 11 && digits(text)) return text;
+  if (text.size() != 13 || text[2] != '-' || text[11] != '-') return std::nullopt;
+  std::string plain = text.substr(0, 2) + text.substr(3, 8) + text.substr(12);
+  if (!digits(plain)) return std::nullopt;
+  return plain;
+}
+
+// A host written as a URL (a scheme, a path) would reach the name lookup whole.
+bool host_form(const std::string& host) { return host.find_first_of("/\\") == std::string::npos; }
 
 InstallationLoad problem(const std::string& notice, const std::string& error_line) {
   return InstallationLoad{std::nullopt, InstallationProblem{notice, error_line}};
@@ -94,11 +106,19 @@ InstallationLoad load_installation(const std::string& path) {
                    "ERROR EN ARCHIVO DE CONFIGURACION, " + where);
   }
   for (const auto& [key, value] :
-       {std::pair<const char*, const std::string&>{"company_cuit", installation.company_cuit},
+       {std::pair<const char*, std::string&>{"company_cuit", installation.company_cuit},
         {"origin_cuit", installation.origin_cuit}}) {
-    if (!eleven_digits(value)) {
-      const std::string what = std::string(key) + " DEBE TENER 11 DIGITOS";
-      return invalid_setting(path, what);
+    if (!entries.keys.contains(key)) return invalid_setting(path, std::string("FALTA ") + key);
+    const std::optional<std::string> cuit = cuit_digits(value);
+    if (!cuit) return invalid_setting(path, std::string(key) + " DEBE TENER 11 DIGITOS");
+    value = *cuit;
+  }
+  for (const auto& [key, value] :
+       {std::pair<const char*, const std::string&>{"test_host", installation.test_host},
+        {"production_host", installation.production_host}}) {
+    if (!host_form(value)) {
+      return invalid_setting(path, std::string(key) + " DEBE SER host O host:puerto, SIN " +
+                                       "ESQUEMA NI RUTA: " + value);
     }
   }
   for (const auto& [key, text, high, value] :

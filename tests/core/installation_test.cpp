@@ -71,6 +71,44 @@ TEST(Installation, ExchangeLimitsHaveGenerousDefaultsAndAreChecked) {
   }
 }
 
+// CUITs and hosts as installers write them: a CUIT with its usual hyphens is the CUIT; a missing
+// key is named as missing; a host copied as a URL is refused before it reaches a name lookup.
+TEST(Installation, CuitsAndHostsAsInstallersWriteThem) {
+  test::TempDir dir;
+  const struct {
+    std::string lines;
+    std::string company_cuit;  // as loaded
+    std::string problem;       // the error line's end; "" when the settings load
+  } cases[] = {
+      {"company_cuit = 30-71234567-0\norigin_cuit=30000000000\n", "30712345670", ""},
+      {"company_cuit = 30712345670\norigin_cuit=30-00000000-0\ntest_host = 127.0.0.1:8080\n",
+       "30712345670", ""},
+      {"origin_cuit=30000000000\n", "", ": FALTA company_cuit"},
+      {"company_cuit = 30712345670\n", "", ": FALTA origin_cuit"},
+      {"company_cuit =\norigin_cuit=30000000000\n", "", ": company_cuit DEBE TENER 11 DIGITOS"},
+      {"company_cuit = 3-071234567-0\norigin_cuit=30000000000\n", "",
+       ": company_cuit DEBE TENER 11 DIGITOS"},
+      {"company_cuit = 30-7123456X-0\norigin_cuit=30000000000\n", "",
+       ": company_cuit DEBE TENER 11 DIGITOS"},
+      {"company_cuit = 30712345670\norigin_cuit=30000000000\ntest_host = http://host:8080\n", "",
+       ": test_host DEBE SER host O host:puerto, SIN ESQUEMA NI RUTA: http://host:8080"},
+      {"company_cuit = 30712345670\norigin_cuit=30000000000\nproduction_host = cot.example/ws\n",
+       "", ": production_host DEBE SER host O host:puerto, SIN ESQUEMA NI RUTA: cot.example/ws"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.write("z.conf", "[installation]\n" + c.lines);
+    const auto loaded = load_installation(path);
+    if (c.problem.empty()) {
+      ASSERT_TRUE(loaded.installation) << c.lines << loaded.problem.error_line;
+      EXPECT_EQ(loaded.installation->company_cuit, c.company_cuit);
+      EXPECT_EQ(loaded.installation->origin_cuit, "30000000000");
+    } else {
+      EXPECT_FALSE(loaded.installation) << c.lines;
+      EXPECT_EQ(loaded.problem.error_line, "CONFIGURACION INVALIDA EN " + path + c.problem);
+    }
+  }
+}
+
 TEST(Installation, PathChoice) {
   test::TempDir dir;
   const std::string beside = dir.write("bin/zorpcot.conf", "");
