@@ -73,6 +73,22 @@ bool results_recordable(const Batch& batch, Report& report) {
   return false;
 }
 
+// The run argument names no jurisdiction. The previous results in the output folder it names
+// are cleared first, so that the caller never takes them for this run's, and the error file
+// says why; an argument that asks for the usage notice is a person's, and touches no file.
+void refuse_missing_jurisdiction(ArgumentSplit& split, const Environment& environment,
+                                 RunSettings& settings, Report& report) {
+  const bool caller_run = !split.asks_help;
+  if (caller_run) {
+    derive_settings(split.positions, environment, settings);
+    erase_secret(settings.password);
+    clear_previous_results(settings, report);
+  }
+  erase_secret(split.positions[3]);
+  report.warning("FALTA INDICAR JURISDICCION...", settings.version_title, Shown::always);
+  if (caller_run) report.error_line("FALTA INDICAR JURISDICCION...");
+}
+
 // What a successful submission leaves: the request file written and the answer's outcome.
 struct Submission {
   RequestFile request;
@@ -126,7 +142,7 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
   erase_secret(default_password);
   if (installation.installation) erase_secret(installation.installation->default_password);
   if (split.outcome == ArgumentSplit::Outcome::missing_jurisdiction) {
-    report.warning("FALTA INDICAR JURISDICCION...", settings.version_title, Shown::always);
+    refuse_missing_jurisdiction(split, platform.environment, settings, report);
     return ended(RunResult::Kind::missing_jurisdiction);
   }
   if (split.outcome == ArgumentSplit::Outcome::help) {

@@ -58,14 +58,14 @@ ArgumentSplit split_run_argument(const std::optional<std::string>& argument,
     split.positions = split_at_commas(text);
   }
   split.positions.resize(kPositions);
-  if (!text.empty() && is_blank(split.positions[1])) {
-    split.outcome = ArgumentSplit::Outcome::missing_jurisdiction;
-    return split;
-  }
+  const bool jurisdiction_missing = !text.empty() && is_blank(split.positions[1]);
   for (std::size_t i = 2; i < kPositions; ++i) {
     if (is_blank(split.positions[i])) split.positions[i] = i == 3 ? default_password : kDefaults[i];
   }
-  if (contained_in(upper_case(trimmed(split.positions[0])), "/H|/?|AYUDA")) {
+  split.asks_help = contained_in(upper_case(trimmed(split.positions[0])), "/H|/?|AYUDA");
+  if (jurisdiction_missing) {
+    split.outcome = ArgumentSplit::Outcome::missing_jurisdiction;
+  } else if (split.asks_help) {
     split.outcome = ArgumentSplit::Outcome::help;
   }
   return split;

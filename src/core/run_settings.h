@@ -54,6 +54,7 @@ struct ArgumentSplit {
   enum class Outcome { settings, missing_jurisdiction, help };
   Outcome outcome = Outcome::settings;
   std::vector<std::string> positions;  // twelve positions, blanks given their defaults
+  bool asks_help = false;              // position 1 asks for the usage notice
 };
 
 // Start-up values: installation defaults, debug flag and version title from the environment.

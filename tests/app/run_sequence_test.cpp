@@ -55,7 +55,6 @@ TEST(RunSequence, EarlyEndsBeforeTheSettings) {
       {std::nullopt, "", Kind::ended_early, {usage}},
       {"", "", Kind::ended_early, {usage}},
       {"/?", "", Kind::missing_jurisdiction, {jurisdiction}},
-      {"0, ,x,,S", "", Kind::missing_jurisdiction, {jurisdiction}},
       {"ayuda,X,,,S", "", Kind::ended_early, {usage}},
       {"/?", "si", Kind::missing_jurisdiction, {debug, jurisdiction}},
       {"", "SI", Kind::ended_early, {debug, usage}},
@@ -87,6 +86,21 @@ TEST(RunSequence, ClearsThePreviousResultsAndReportsMissingInput) {
   EXPECT_FALSE(exists(fixture.out + "cotrespuesta.xml"));
   EXPECT_FALSE(exists(fixture.out + "zpcoterr.txt"));
   EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"), "FALTA ARCHIVO CABECERA\r\n");
+}
+
+TEST(RunSequence, MissingJurisdictionClearsThePreviousResultsOfTheOutputFolder) {
+  RunFixture fixture;
+  for (const char* name : {"zorpcot.csv", "zorpcoterro.txt", "cotpedido.txt"}) {
+    fixture.dir.write(std::string("out/") + name, "previous run\r\n");
+  }
+
+  EXPECT_EQ(fixture.run("0, ,x,,S,," + fixture.out).kind, Kind::missing_jurisdiction);
+
+  EXPECT_EQ(fixture.notices,
+            (std::vector<ShownNotice>{{kWarning, "ZORPCOT 4.0", "FALTA INDICAR JURISDICCION..."}}));
+  EXPECT_FALSE(exists(fixture.out + "zorpcot.csv"));
+  EXPECT_FALSE(exists(fixture.out + "cotpedido.txt"));
+  EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"), "FALTA INDICAR JURISDICCION...\r\n");
 }
 
 TEST(RunSequence, ShortHeaderNameSwitchesTheErrorFile) {

@@ -58,6 +58,34 @@ TEST(EarlyEnds, MissingHeaderFileInASilentRun) {
   EXPECT_FALSE(test::exists(binary.out + "zorpcot.csv"));
 }
 
+// The calling application must not read the previous batch's results as this run's: a run
+// without jurisdiction clears them from the output folder it names and says why in the error
+// file. A person asking for help (position 1) touches no file.
+TEST(EarlyEnds, MissingJurisdictionClearsThePreviousResults) {
+  const char* const results[] = {"zorpcot.csv", "zorpcoterro.txt", "cotpedido.txt",
+                                 "cotrespuesta.xml"};
+  const LoggedNotice jurisdiction{"warning", "ZORPCOT 4.0", "FALTA INDICAR JURISDICCION..."};
+  for (const bool help : {false, true}) {
+    SCOPED_TRACE(help ? "help" : "caller's run");
+    Binary binary;
+    for (const char* name : results) binary.dir.write(std::string("out/") + name, "previous\r\n");
+    binary.dir.write("zorpcot.csv", "previous\r\n");  // in the working folder
+    const auto result =
+        binary.run({(help ? "/?" : "0") + std::string(",,,,S,") + binary.in + "," + binary.out});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(test::read_notice_log(binary.notices), std::vector<LoggedNotice>{jurisdiction});
+    EXPECT_EQ(slurp(binary.dir.file("zorpcot.csv")), "previous\r\n");
+    if (help) {
+      for (const char* name : results) EXPECT_TRUE(test::exists(binary.out + name)) << name;
+      continue;
+    }
+    EXPECT_FALSE(test::exists(binary.out + "zorpcot.csv"));
+    EXPECT_FALSE(test::exists(binary.out + "cotpedido.txt"));
+    EXPECT_FALSE(test::exists(binary.out + "cotrespuesta.xml"));
+    EXPECT_EQ(slurp(binary.out + "zorpcoterro.txt"), "FALTA INDICAR JURISDICCION...\r\n");
+  }
+}
+
 TEST(EarlyEnds, RelativeDirectoriesAreTakenFromTheWorkingDirectory) {
   Binary binary;
   binary.dir.write("in/zorpcotcabe.csv", "x\r\n");
