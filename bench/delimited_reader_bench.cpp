@@ -1,4 +1,4 @@
-// read_delimited_file on a generated 100 MB items file, timed side by side with plain reads of the
+// read_delimited_rows on a generated 100 MB items file, timed side by side with plain reads of the
 // same file, round after round; prints the median ratios. The baselines are what reading the
 // file costs at best: read() into one reused 1 MiB buffer, and an mmap of the file scanned for
 // line ends with memchr. Also shows how long copying the resulting table takes: the part of the
@@ -104,7 +104,7 @@ int main() {
     std::size_t lines = 0;
     const double scan = milliseconds([&] { lines = mapped_scan(path); });
     zorpcot::TextTable table;
-    const double parse = milliseconds([&] { table = zorpcot::read_delimited_file(path); });
+    const double parse = milliseconds([&] { table = zorpcot::read_delimited_rows(path).table; });
     zorpcot::TextTable copy;
     const double copying = milliseconds([&] { copy = table; });
     rows = table.size();

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the delimited text reader and checks what must hold for any file:
-// one row per terminator, no quote left in a field, no row beyond its window, and the same
-// table whatever the size of the blocks the file is read in and however many rows past the
-// count are held.
+// a file it takes whole has one row per terminator, no quote, CR or LF left in a field and no
+// row beyond its window; the same rows and the same refusal whatever the size of the blocks
+// the file is read in.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -29,21 +29,20 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const zorpcot::TextTable table = zorpcot::parse_delimited_text(text, 4096);
-  check(table.size() == terminators(text));
+  const zorpcot::DelimitedRows read = zorpcot::parse_delimited_text(text, 4096);
+  const zorpcot::TextTable& table = read.table;
+  check(read.problem ? read.problem->line == table.size() + 1 : table.size() == terminators(text));
   for (std::size_t r = 0; r < table.size(); ++r) {
     const zorpcot::TextRow row = table[r];
     check(row.size() > 0);
     std::size_t row_length = row.size() - 1;  // the commas
     for (std::size_t i = 0; i < row.size(); ++i) {
-      check(row[i].find('"') == std::string_view::npos);
+      check(row[i].find_first_of("\"\r\n") == std::string_view::npos);
       row_length += row[i].size();
     }
-    check(row_length <= 4096);
+    check(row_length <= 4094);
   }
-  check(zorpcot::parse_delimited_text(text, 61) == table);
-  // Letting pending rows go and reading them again gives the same table.
-  check(zorpcot::parse_delimited_text(text, 61, 0) == table);
-  check(zorpcot::parse_delimited_text(text, 4096, 1) == table);
+  const zorpcot::DelimitedRows again = zorpcot::parse_delimited_text(text, 61);
+  check(again.table == table && again.problem == read.problem);
   return 0;
 }

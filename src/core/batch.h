@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/amount.h"
+#include "core/delimited_row.h"
 #include "core/item_index.h"
 #include "core/shipment_view.h"
 #include "core/table.h"
@@ -40,9 +41,10 @@ struct Batch {
   Table shipments;
   std::vector<Amount> shipment_amounts;  // one per shipment, in the same order
   File items_file;
-  std::string items_path;        // the name it was read under
-  std::vector<BatchItem> items;  // in file order
-  ItemIndex item_index;          // the items of each shipment key, numbered as in items
+  std::string items_path;                                    // the name it was read under
+  TextEncoding items_encoding = TextEncoding::windows_1252;  // how its rows are read
+  std::vector<BatchItem> items;                              // in file order
+  ItemIndex item_index;  // the items of each shipment key, numbered as in items
   std::vector<ItemAmountProblem> item_amount_problems;  // in item order
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/table.h"
@@ -38,11 +40,15 @@ class TerminatorCounter {
   std::uint64_t pending_at_ = 0;
 };
 
-// A row as cut from the source: the bytes it takes, and whether it was cut at the end of the
-// window because no terminator ended it there (a row longer than a row may be).
+// A row as cut from the source: the bytes it takes, whether a terminator ended it (else the
+// window or the source did), whether its text holds a CR or an LF (lone, or a terminator
+// inside quotes), and whether its bytes may hold one of 128 or more (a byte past the row in
+// its window may count too).
 struct CutRow {
   std::size_t taken = 0;
-  bool at_window = false;
+  bool terminated = false;
+  bool line_break = false;
+  bool eight_bit = false;
 };
 
 // Appends the row at the start of the bytes, which lie at offset in the source, to the table
@@ -53,5 +59,19 @@ struct CutRow {
 // kRowStep bytes past their end. Cutting the bytes a row took again gives the same row.
 CutRow cut_row(std::string_view bytes, std::uint64_t offset, TextTable& table,
                TerminatorCounter& counter);
+
+// How a source's bytes are read: as they are (Windows-1252), or as UTF-8 converted to
+// Windows-1252.
+enum class TextEncoding { windows_1252, utf8 };
+
+// cut_row for a source in the encoding. A whole row (ended by a terminator, no line break
+// inside) of a UTF-8 source holding bytes of 128 or more is cut again in its place from its
+// bytes converted to Windows-1252 (through buffer): converting first cuts the same row, since
+// the bytes cutting looks at are ASCII, which UTF-8 sequences never hold. Nothing, with the row
+// dropped, when the row has a character without a Windows-1252 form or bytes that are not
+// UTF-8.
+std::optional<CutRow> cut_row_in(TextEncoding encoding, std::string_view bytes,
+                                 std::uint64_t offset, TextTable& table, TerminatorCounter& counter,
+                                 std::string& buffer);
 
 }  // namespace zorpcot

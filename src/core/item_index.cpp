@@ -27,14 +27,6 @@ bool ItemIndex::file(std::string_view item_key) {
   return true;
 }
 
-void ItemIndex::keep_items(std::size_t count) {
-  if (count >= items_) return;
-  for (std::vector<std::uint32_t>& filed : filed_) {
-    while (!filed.empty() && filed.back() >= count) filed.pop_back();
-  }
-  items_ = count;
-}
-
 std::uint32_t ItemIndex::child(std::uint32_t node, unsigned char c) const {
   for (const auto& [label, next] : nodes_[node].children) {
     if (label == c) return next;

@@ -21,8 +21,6 @@ class ItemIndex {
   // Files the next item, by its key, when it begins with a shipment key; items are numbered
   // from 0 in the order filed. False, filing nothing, when it begins with none.
   bool file(std::string_view item_key);
-  // Keeps the first count items filed, dropping the rest.
-  void keep_items(std::size_t count);
   // The number of items filed.
   std::size_t items() const { return items_; }
 

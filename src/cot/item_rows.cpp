@@ -15,9 +15,10 @@ constexpr std::size_t kGap = std::size_t{16} << 10;
 
 }  // namespace
 
-ItemRows::ItemRows(File& file, const std::vector<BatchItem>& items)
+ItemRows::ItemRows(File& file, const std::vector<BatchItem>& items, TextEncoding encoding)
     : file_(file),
       items_(items),
+      encoding_(encoding),
       piece_(std::make_unique_for_overwrite<char[]>(kPiece + kRowStep)) {}
 
 bool ItemRows::visit(const std::vector<Visit>& visits, const std::vector<std::string_view>& keys,
@@ -58,12 +59,14 @@ bool ItemRows::read_piece(std::uint64_t begin, std::uint64_t end) {
 bool ItemRows::cut_recorded_row(const BatchItem& item, std::uint64_t begin, std::string_view key) {
   TerminatorCounter unused;
   row_.resize(0);
-  const CutRow cut =
-      cut_row({piece_.get() + (item.offset - begin), item.length}, item.offset, row_, unused);
+  const std::optional<CutRow> cut =
+      cut_row_in(encoding_, {piece_.get() + (item.offset - begin), item.length}, item.offset, row_,
+                 unused, converted_);
+  if (!cut) return false;
   const TextRow row = row_.front();
   const std::string_view amount = field(row, ItemField::amount);
   // A plain decimal giving the recorded amount is that amount as written: no more to check.
-  return cut.taken == item.length && field(row, ItemField::key).starts_with(key) &&
+  return cut->taken == item.length && field(row, ItemField::key).starts_with(key) &&
          (plain_amount(amount) == item.hundredths ||
           writable_item_amount(amount).value_or(0) == item.hundredths);
 }

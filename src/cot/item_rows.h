@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +19,9 @@ namespace zorpcot {
 // shipment are read sequentially, a piece at a time.
 class ItemRows {
  public:
-  // Reads the rows of the items from the file; both must outlive this.
-  ItemRows(File& file, const std::vector<BatchItem>& items);
+  // Reads the rows of the items from the file, whose rows are in the encoding; the file and
+  // the items must outlive this.
+  ItemRows(File& file, const std::vector<BatchItem>& items, TextEncoding encoding);
 
   // One row to read again: the item's position among the batch's items, and the number of the
   // key its field 1 must still begin with.
@@ -44,8 +46,10 @@ class ItemRows {
 
   File& file_;
   const std::vector<BatchItem>& items_;
+  TextEncoding encoding_;
   std::unique_ptr<char[]> piece_;
-  TextTable row_;  // the row being visited, alone
+  TextTable row_;          // the row being visited, alone
+  std::string converted_;  // a UTF-8 row converted
 };
 
 }  // namespace zorpcot

@@ -147,7 +147,7 @@ bool write_group(const Batch& batch, const ShipmentGroup& group, const std::stri
 std::optional<Recipients> write_records(Batch& batch, const std::string& company_cuit,
                                         const std::string& origin_cuit, RequestWriter& writer) {
   Recipients recipients;
-  ItemRows rows(batch.items_file, batch.items);
+  ItemRows rows(batch.items_file, batch.items, batch.items_encoding);
   append_record_01(writer.record(), company_cuit);
   writer.end_record();
   std::vector<std::size_t> items =

@@ -57,7 +57,7 @@ std::optional<Batch> read_batch(const RunSettings& settings, Platform& platform,
   const std::string& header_path = file_to_read(settings.header_file, settings.header_file_short);
   // Checked while still compact: a file of empty lines must not grow into a huge table.
   const DelimitedRows header_rows = read_delimited_rows(header_path);
-  if (!within_limits(report, long_row_problem(header_rows.first_long_row, header_path)) ||
+  if (!within_limits(report, row_problem(header_rows.problem, header_path)) ||
       !within_limits(report, header_file_problem(header_rows.table, header_path))) {
     return std::nullopt;
   }
@@ -69,7 +69,7 @@ std::optional<Batch> read_batch(const RunSettings& settings, Platform& platform,
 
   const std::string& items_path = file_to_read(settings.items_file, settings.items_file_short);
   ItemScan items = scan_items(items_path, shipments);
-  if (!within_limits(report, long_row_problem(items.first_long_row, items_path)) ||
+  if (!within_limits(report, row_problem(items.problem, items_path)) ||
       !within_limits(report, items_file_problem(items.rows, items.first_short_row, items_path))) {
     return std::nullopt;
   }

@@ -1,9 +1,8 @@
 #include "input/delimited_reader.h"
 
-#include <deque>
-
 #include "core/delimited_row.h"
 #include "core/fault_handler.h"
+#include "core/windows_1252.h"
 #include "input/sliding_buffer.h"
 #include "platform/files.h"
 
@@ -12,10 +11,8 @@ namespace {
 
 static_assert(kRowStep <= SlidingBuffer::kPad);
 
-// Notes the row just cut, the table's last, when it is the first cut at the window.
-void note_long_row(const CutRow& row, const TextTable& table, DelimitedRows& rows) {
-  if (row.at_window && !rows.first_long_row) rows.first_long_row = table.size() - 1;
-}
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kEndOfFileMark = "\x1A";
 
 // After this many bytes the rows and fields so far tell how many the whole source will give.
 constexpr std::size_t kSample = std::size_t{1} << 18;
@@ -39,79 +36,116 @@ void count_to_end(SlidingBuffer& source, TerminatorCounter& counter) {
   }
 }
 
-// Where the rows read past the terminators counted so far begin: the rows that may yet be
-// dropped. Only rows that end without a terminator (a full window) make the list grow.
-class PendingRows {
+// Whether the source starts with a byte-order mark.
+bool marked(const SlidingBuffer::ReadAt& read_at) {
+  char start[kByteOrderMark.size()];
+  return read_at(0, start, sizeof start) == sizeof start &&
+         std::string_view(start, sizeof start) == kByteOrderMark;
+}
+
+// The rows of a source in an encoding one after the other, past the byte-order mark of a UTF-8
+// source, up to the end of the source or the first row that cannot be read as written.
+class RowSource {
  public:
-  // After a row that began at start was read: rows is the table's size, counted the count.
-  void update(std::uint64_t start, std::size_t rows, std::size_t counted) {
-    if (rows > counted) starts_.push_back(start);
-    const std::size_t pending = rows > counted ? rows - counted : 0;
-    while (starts_.size() > pending) starts_.pop_front();
+  RowSource(const SlidingBuffer::ReadAt& read_at, std::size_t block_size, TextEncoding encoding)
+      : source_(read_at, block_size, kRowWindow), encoding_(encoding) {
+    if (encoding == TextEncoding::utf8 &&
+        source_.ahead(kByteOrderMark.size()).starts_with(kByteOrderMark)) {
+      source_.advance(kByteOrderMark.size());
+    }
   }
-  std::size_t size() const { return starts_.size(); }
-  // Where the first pending row begins.
-  std::uint64_t first() const { return starts_.front(); }
+
+  // Appends the next row to the table; false, appending nothing, at the end of the rows.
+  bool next(TextTable& table) {
+    if (problem_) return false;
+    const std::string_view bytes = source_.ahead(kRowWindow);
+    if (bytes.empty() || bytes == kEndOfFileMark) return false;
+    start_ = source_.offset();
+    const std::optional<CutRow> row =
+        cut_row_in(encoding_, bytes, start_, table, counter_, converted_);
+    if (!row) {
+      problem_ = RowProblem{rows_ + 1, RowFault::no_windows_1252};
+      return false;
+    }
+    source_.advance(row->taken);
+    length_ = row->taken;
+    if (row->terminated && !row->line_break) {
+      if (row->eight_bit) note_eight_bit_row(bytes.substr(0, row->taken));
+      return ++rows_, true;
+    }
+    table.resize(table.size() - 1);
+    problem_ = RowProblem{rows_ + 1, fault_of(*row)};
+    return false;
+  }
+
+  // The rows handed out so far; where the last of them lies.
+  std::size_t rows() const { return rows_; }
+  std::uint64_t start() const { return start_; }
+  std::size_t length() const { return length_; }
+  // The row that ended the rows, if any.
+  const std::optional<RowProblem>& problem() const { return problem_; }
+  std::uint64_t offset() const { return source_.offset(); }
+  // Read as Windows-1252, the rows were valid UTF-8 holding a multi-byte sequence.
+  bool looks_utf8() const { return utf8_so_far_ && multibyte_; }
 
  private:
-  std::deque<std::uint64_t> starts_;
+  // Why the row cut cannot be read as written. When no terminator follows its start, the file
+  // lacks its last one, whatever else the row holds (a file of LF line ends is one such row).
+  RowFault fault_of(const CutRow& row) {
+    count_to_end(source_, counter_);
+    if (counter_.count() == rows_) return RowFault::no_line_end;
+    if (!row.terminated && row.taken == kRowWindow) return RowFault::too_long;
+    return RowFault::line_break;
+  }
+
+  void note_eight_bit_row(std::string_view bytes) {
+    if (encoding_ != TextEncoding::windows_1252 || !utf8_so_far_) return;
+    const Utf8Shape shape = utf8_shape(bytes);
+    utf8_so_far_ = shape.valid;
+    multibyte_ |= shape.multibyte;
+  }
+
+  SlidingBuffer source_;
+  TextEncoding encoding_;
+  TerminatorCounter counter_;
+  std::string converted_;  // a UTF-8 row converted
+  std::size_t rows_ = 0;
+  std::uint64_t start_ = 0;
+  std::size_t length_ = 0;
+  std::optional<RowProblem> problem_;
+  bool utf8_so_far_ = true;
+  bool multibyte_ = false;
 };
 
-// Appends rows read from the source until the table has count rows or the source ends.
-void read_rows_up_to(SlidingBuffer& source, std::size_t count, DelimitedRows& rows) {
-  TerminatorCounter unused;
-  for (std::string_view bytes = source.ahead(kRowWindow);
-       !bytes.empty() && rows.table.size() < count; bytes = source.ahead(kRowWindow)) {
-    const CutRow row = cut_row(bytes, source.offset(), rows.table, unused);
-    source.advance(row.taken);
-    note_long_row(row, rows.table, rows);
-  }
-}
-
-// Keeps the first count rows, and the long row noted only when it is among them.
-void keep_rows(std::size_t count, DelimitedRows& rows) {
-  rows.table.resize(count);
-  if (rows.first_long_row && *rows.first_long_row >= count) rows.first_long_row.reset();
-}
-
-// Reads the rows one after the other, each through its window, to the end of the source: the
-// rows cover every byte once, so they also count the terminators of the whole source. Then
-// keeps one row per terminator. Rows are read the same way whether or not more are wanted, so
-// reading on to the end and dropping the rows past the count gives the rows a count-first
-// reading gives; when the rows run out first, the rest are read at the end of the source, each
-// one empty field. When more than max_pending rows past the count are held, they are let go,
-// the rest of the source is only counted, and the rows are read again from the first one let
-// go up to the count.
-DelimitedRows read_table(const SlidingBuffer::ReadAt& read_at, std::size_t block_size,
-                         std::size_t expected_bytes, std::size_t max_pending) {
-  SlidingBuffer source(read_at, block_size, kRowWindow);
+// The rows of the source read in the encoding, and whether they looked like UTF-8.
+DelimitedRows read_table_in(const SlidingBuffer::ReadAt& read_at, std::size_t block_size,
+                            std::size_t expected_bytes, TextEncoding encoding, bool& looks_utf8) {
+  RowSource source(read_at, block_size, encoding);
   DelimitedRows rows;
+  rows.encoding = encoding;
   TextTable& table = rows.table;
   table.reserve_bytes(expected_bytes + TextTable::kSlack);
-  TerminatorCounter counter;
-  PendingRows pending;
   bool sampled = false;
-  for (std::string_view bytes = source.ahead(kRowWindow); !bytes.empty();
-       bytes = source.ahead(kRowWindow)) {
-    const std::uint64_t start = source.offset();
-    const CutRow row = cut_row(bytes, start, table, counter);
-    source.advance(row.taken);
-    note_long_row(row, table, rows);
-    pending.update(start, table.size(), counter.count());
-    if (pending.size() > max_pending) {
-      keep_rows(counter.count(), rows);
-      count_to_end(source, counter);
-      SlidingBuffer again(read_at, block_size, kRowWindow, pending.first());
-      read_rows_up_to(again, counter.count(), rows);
-      break;
-    }
+  while (source.next(table)) {
     if (!sampled && source.offset() >= kSample) {
       reserve_by_sample(table, static_cast<std::size_t>(source.offset()), expected_bytes);
       sampled = true;
     }
   }
-  keep_rows(counter.count(), rows);  // text after the last terminator belongs to no row
+  rows.problem = source.problem();
+  looks_utf8 = source.looks_utf8();
   return rows;
+}
+
+// Reads the source as Windows-1252, unless it is marked as UTF-8, and again as UTF-8 when its
+// rows turn out to be.
+DelimitedRows read_table(const SlidingBuffer::ReadAt& read_at, std::size_t block_size,
+                         std::size_t expected_bytes) {
+  const TextEncoding encoding = marked(read_at) ? TextEncoding::utf8 : TextEncoding::windows_1252;
+  bool looks_utf8 = false;
+  DelimitedRows rows = read_table_in(read_at, block_size, expected_bytes, encoding, looks_utf8);
+  if (!looks_utf8) return rows;
+  return read_table_in(read_at, block_size, expected_bytes, TextEncoding::utf8, looks_utf8);
 }
 
 // Reads the file at an offset.
@@ -123,44 +157,35 @@ SlidingBuffer::ReadAt reader_of(File& file) {
 
 }  // namespace
 
-TextTable parse_delimited_text(std::string_view text, std::size_t block_size,
-                               std::size_t max_pending_rows) {
+DelimitedRows parse_delimited_text(std::string_view text, std::size_t block_size) {
   const auto read_at = [text](std::uint64_t offset, char* buffer, std::size_t size) {
     if (offset >= text.size()) return std::size_t{0};
     return text.copy(buffer, size, static_cast<std::size_t>(offset));
   };
-  return read_table(read_at, block_size, text.size(), max_pending_rows).table;
+  return read_table(read_at, block_size, text.size());
 }
-
-TextTable read_delimited_file(const std::string& path) { return read_delimited_rows(path).table; }
 
 DelimitedRows read_delimited_rows(const std::string& path) {
   Operation op("read_delimited_rows");
   File file = File::open_read(path);
   if (!file.valid()) return {};
-  return read_table(reader_of(file), kReadBlock, static_cast<std::size_t>(file.size()),
-                    kMaxPendingRows);
+  return read_table(reader_of(file), kReadBlock, static_cast<std::size_t>(file.size()));
 }
 
-RowScan scan_delimited_file(File& file, const std::function<void(const ScannedRow&)>& visit) {
+TextEncoding marked_encoding(File& file) {
+  return marked(reader_of(file)) ? TextEncoding::utf8 : TextEncoding::windows_1252;
+}
+
+RowScan scan_delimited_file(File& file, TextEncoding encoding,
+                            const std::function<void(const ScannedRow&)>& visit) {
   Operation op("scan_delimited_file");
-  SlidingBuffer source(reader_of(file), kReadBlock, kRowWindow);
+  RowSource source(reader_of(file), kReadBlock, encoding);
   TextTable row;  // the row being visited, alone
-  TerminatorCounter counter;
-  RowScan scan;
-  for (std::string_view bytes = source.ahead(kRowWindow); !bytes.empty();
-       bytes = source.ahead(kRowWindow)) {
-    const std::uint64_t start = source.offset();
-    const CutRow cut = cut_row(bytes, start, row, counter);
-    source.advance(cut.taken);
-    if (cut.at_window && !scan.first_long_row) scan.first_long_row = scan.cut;
-    visit(ScannedRow{scan.cut, start, cut.taken, row.front(), scan.cut < counter.count()});
-    ++scan.cut;
+  while (source.next(row)) {
+    visit(ScannedRow{source.rows() - 1, source.start(), source.length(), row.front()});
     row.resize(0);
   }
-  scan.rows = counter.count();
-  if (scan.first_long_row >= scan.rows) scan.first_long_row.reset();
-  return scan;
+  return RowScan{source.rows(), source.problem(), source.looks_utf8()};
 }
 
 }  // namespace zorpcot

@@ -14,11 +14,25 @@ std::string short_row(std::size_t line, std::size_t fields, std::size_t needed,
 
 }  // namespace
 
-std::optional<std::string> long_row_problem(std::optional<std::size_t> first_long_row,
-                                            const std::string& path) {
-  if (!first_long_row) return std::nullopt;
-  return "LINEA " + std::to_string(*first_long_row + 1) + " DE " + path +
-         ": MAS DE 4094 CARACTERES";
+std::optional<std::string> row_problem(const std::optional<RowProblem>& problem,
+                                       const std::string& path) {
+  if (!problem) return std::nullopt;
+  const char* why = "";
+  switch (problem->fault) {
+    case RowFault::no_line_end:
+      why = "SIN FIN DE LINEA CR LF";
+      break;
+    case RowFault::line_break:
+      why = "SALTO DE LINEA DENTRO DE LA LINEA";
+      break;
+    case RowFault::too_long:
+      why = "MAS DE 4094 CARACTERES";
+      break;
+    case RowFault::no_windows_1252:
+      why = "CARACTER SIN EQUIVALENTE EN WINDOWS-1252";
+      break;
+  }
+  return "LINEA " + std::to_string(problem->line) + " DE " + path + ": " + why;
 }
 
 std::optional<std::string> header_file_problem(const TextTable& rows, const std::string& path) {

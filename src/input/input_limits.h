@@ -5,14 +5,15 @@
 
 #include "core/shipment_view.h"
 #include "core/table.h"
+#include "input/delimited_reader.h"
 
 namespace zorpcot {
 
-// A row longer than the reader's window, at its 0-based position in the file read from path:
-// the reader cut it into pieces that would pass for rows of their own, so the file cannot be
-// used. Nothing when there is none.
-std::optional<std::string> long_row_problem(std::optional<std::size_t> first_long_row,
-                                            const std::string& path);
+// The row of the file read from path that cannot be read as the caller wrote it ("LINEA n DE
+// <path>: ..."): taking the rest of the file would drop, cut or merge rows. Nothing when there
+// is none.
+std::optional<std::string> row_problem(const std::optional<RowProblem>& problem,
+                                       const std::string& path);
 
 // Why the header file read from path cannot be used: no rows, or the first row with fewer
 // than 50 fields (its 1-based line); nothing when it can.

@@ -1,6 +1,5 @@
 #include "input/item_scan.h"
 
-#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -45,48 +44,18 @@ void reserve_by_sample(const ScannedRow& row, std::uint64_t file_bytes, ItemScan
   prefer_large_pages(scan.items.data(), scan.items.capacity() * sizeof(BatchItem));
 }
 
-// A row cut before the file's terminators were all counted, with the items found before it.
-struct UncertainRow {
-  std::size_t number;
-  std::size_t items_before;
-};
-
-// Drops what was found in rows cut past the file's last terminator, which are none of its
-// rows. When the file ends in rows of one empty field instead, a shipment with an empty key
-// takes them, and the first of them is too short.
-void keep_file_rows(const std::vector<UncertainRow>& uncertain, std::size_t cut,
-                    const Table& shipments, ItemScan& scan) {
-  const auto past =
-      std::find_if(uncertain.begin(), uncertain.end(),
-                   [&scan](const UncertainRow& row) { return row.number >= scan.rows; });
-  if (past != uncertain.end()) {
-    const std::size_t kept = past->items_before;
-    scan.items.resize(kept);
-    scan.index.keep_items(kept);
-    std::erase_if(scan.amount_problems,
-                  [kept](const ItemAmountProblem& problem) { return problem.item >= kept; });
-  }
-  if (scan.first_short_row && scan.first_short_row->line > scan.rows) scan.first_short_row.reset();
-  const bool empty_key = std::any_of(shipments.begin(), shipments.end(), [](const Row& shipment) {
-    return field(shipment, ShipmentField::item_key).empty();
-  });
-  if (!scan.first_short_row && cut < scan.rows && empty_key) scan.first_short_row = {cut + 1, 1};
-}
-
-}  // namespace
-
-ItemScan scan_items(const std::string& path, const Table& shipments) {
-  Operation op("scan_items");
+// One pass over the items file in the encoding; whether its rows looked like UTF-8.
+ItemScan scan_items_in(const std::string& path, const Table& shipments, TextEncoding encoding,
+                       bool& looks_utf8) {
   ItemScan scan;
   scan.file = File::open_read(path);
   scan.path = path;
+  scan.encoding = encoding;
   scan.index = ItemIndex(shipment_keys(shipments));
   const std::uint64_t file_bytes = scan.file.size();
-  std::vector<UncertainRow> uncertain;
-  const RowScan rows = scan_delimited_file(scan.file, [&](const ScannedRow& row) {
+  const RowScan rows = scan_delimited_file(scan.file, encoding, [&](const ScannedRow& row) {
     if (row.number == 0) scan.first_row = row.fields.to_row();
     if (row.number == kSampleRows) reserve_by_sample(row, file_bytes, scan);
-    if (!row.surely_kept) uncertain.push_back({row.number, scan.items.size()});
     if (!scan.index.file(field(row.fields, ItemField::key))) return;
     if (row.fields.size() < kItemFields && !scan.first_short_row) {
       scan.first_short_row = ShortRow{row.number + 1, row.fields.size()};
@@ -94,20 +63,29 @@ ItemScan scan_items(const std::string& path, const Table& shipments) {
     add_item(row, scan);
   });
   scan.rows = rows.rows;
-  scan.first_long_row = rows.first_long_row;
-  keep_file_rows(uncertain, rows.cut, shipments, scan);
+  scan.problem = rows.problem;
+  looks_utf8 = rows.looks_utf8;
   return scan;
+}
+
+}  // namespace
+
+ItemScan scan_items(const std::string& path, const Table& shipments) {
+  Operation op("scan_items");
+  File file = File::open_read(path);
+  bool looks_utf8 = false;
+  ItemScan scan = scan_items_in(path, shipments, marked_encoding(file), looks_utf8);
+  if (!looks_utf8) return scan;
+  scan = {};  // let go of the first pass before the second
+  return scan_items_in(path, shipments, TextEncoding::utf8, looks_utf8);
 }
 
 Batch make_batch(Table shipments, ItemScan items) {
   std::vector<Amount> amounts = shipment_amounts(shipments);
-  return Batch{std::move(shipments),
-               std::move(amounts),
-               std::move(items.file),
-               std::move(items.path),
-               std::move(items.items),
-               std::move(items.index),
-               std::move(items.amount_problems)};
+  return Batch{std::move(shipments),   std::move(amounts),
+               std::move(items.file),  std::move(items.path),
+               items.encoding,         std::move(items.items),
+               std::move(items.index), std::move(items.amount_problems)};
 }
 
 }  // namespace zorpcot

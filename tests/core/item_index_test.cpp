@@ -94,17 +94,5 @@ TEST(ItemIndexTest, NestedKeysShareTheirItemsInFileOrder) {
   EXPECT_EQ(ItemIndex({""}).matches(""), Positions{});
 }
 
-TEST(ItemIndexTest, KeepItemsDropsTheItemsFiledLast) {
-  ItemIndex index({"A", "B"});
-  for (const char* key : {"A1", "B1", "C", "A2", "B2"}) index.file(key);
-  index.keep_items(3);
-  using Numbers = std::vector<std::size_t>;
-  EXPECT_EQ(index.matches("A"), (Numbers{0, 2}));
-  EXPECT_EQ(index.matches("B"), (Numbers{1}));
-  EXPECT_EQ(index.items(), 3u);
-  EXPECT_TRUE(index.file("B3"));
-  EXPECT_EQ(index.matches("B"), (Numbers{1, 3}));
-}
-
 }  // namespace
 }  // namespace zorpcot

@@ -15,11 +15,11 @@
 namespace zorpcot {
 namespace {
 
-// Rows of quoted and plain fields, with quoted commas and terminators, empty rows and rows
-// past the window; the last row now and then without terminator.
+// Rows of quoted and plain fields, with quoted commas, empty rows and rows past the window
+// (where the rows read end); the last row now and then without terminator.
 std::string random_items(std::mt19937& generator, std::size_t rows) {
   const std::vector<std::string> fields = {
-      "K1", "\"a,b\"", "\"x\r\ny\"", "", "12.5", std::string(1500, 'w'), "\"q"};
+      "K1", "\"a,b\"", "\"x y\"", "", "12.5", std::string(1500, 'w'), "q\"\""};
   std::string text;
   for (std::size_t r = 0; r < rows; ++r) {
     for (std::size_t f = generator() % 9; f > 0; --f) {
@@ -39,9 +39,9 @@ TEST(ItemRows, RowsReadAgainAreTheRowsTheReaderReads) {
         dir.write("items.csv", random_items(generator, trial % 10 == 0 ? 5000 : 30));
     Row shipment(50);  // its empty key takes every row
     ItemScan scan = scan_items(path, {shipment});
-    const Table expected = read_delimited_file(path).rows();
+    const Table expected = read_delimited_rows(path).table.rows();
     ASSERT_LE(scan.items.size(), expected.size());
-    ItemRows rows(scan.file, scan.items);
+    ItemRows rows(scan.file, scan.items, scan.encoding);
     for (const std::size_t stride : {1, 3, 40}) {
       // Every stride-th item, each listed once or, under a second key, twice in a row.
       std::vector<ItemRows::Visit> visits;
@@ -87,7 +87,7 @@ TEST(ItemRows, RowNoLongerAsRecordedStopsTheVisit) {
     ItemScan scan = scan_items(path, {shipment});
     ASSERT_EQ(scan.items.size(), 2u);
     dir.write("items.csv", c.now);
-    ItemRows rows(scan.file, scan.items);
+    ItemRows rows(scan.file, scan.items, scan.encoding);
     std::string seen;
     const bool same =
         rows.visit({{0, 0}, {1, 0}}, {"K1"},

@@ -1,0 +1,83 @@
+#include "core/windows_1252.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace zorpcot {
+namespace {
+
+// A character decoded from UTF-8 and the bytes its sequence takes.
+struct Decoded {
+  char32_t code;
+  std::size_t length;
+};
+
+// The sequence at i: the shortest form only, no surrogates, nothing past U+10FFFF.
+std::optional<Decoded> decode(std::string_view text, std::size_t i) {
+  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return Decoded{lead, 1};
+  std::size_t length = 0;
+  char32_t code = 0;
+  char32_t lowest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, lowest = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - i < length) return std::nullopt;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  return Decoded{code, length};
+}
+
+// The characters of bytes 0x80 to 0x9F; the five bytes Windows-1252 leaves undefined stand for
+// the control characters of the same number, as Windows maps them.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The Windows-1252 byte of the character, if it has one.
+std::optional<char> windows_1252_byte(char32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
+  const auto found = std::find(kHighControls.begin(), kHighControls.end(), code);
+  if (found == kHighControls.end()) return std::nullopt;
+  return static_cast<char>(0x80 + (found - kHighControls.begin()));
+}
+
+}  // namespace
+
+Utf8Shape utf8_shape(std::string_view bytes) {
+  Utf8Shape shape;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::optional<Decoded> decoded = decode(bytes, i);
+    if (!decoded) return {false, shape.multibyte};
+    shape.multibyte |= decoded->length > 1;
+    i += decoded->length;
+  }
+  return shape;
+}
+
+std::optional<std::size_t> utf8_to_windows_1252(std::string_view text, char* out) {
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::optional<Decoded> decoded = decode(text, i);
+    if (!decoded) return std::nullopt;
+    const std::optional<char> byte = windows_1252_byte(decoded->code);
+    if (!byte) return std::nullopt;
+    out[written++] = *byte;
+    i += decoded->length;
+  }
+  return written;
+}
+
+}  // namespace zorpcot
