@@ -3,6 +3,11 @@
 namespace zorpcot {
 namespace {
 
+// What each RowFault says, in its order.
+constexpr const char* kRowFaults[] = {"SIN FIN DE LINEA CR LF", "SALTO DE LINEA DENTRO DE LA LINEA",
+                                      "MAS DE 4094 CARACTERES",
+                                      "CARACTER SIN EQUIVALENTE EN WINDOWS-1252"};
+
 std::string no_rows(const std::string& path) { return "ARCHIVO SIN LINEAS: " + path; }
 
 // "LINEA 3 DE <path>: 12 CAMPOS, DEBEN SER AL MENOS 50".
@@ -17,22 +22,8 @@ std::string short_row(std::size_t line, std::size_t fields, std::size_t needed,
 std::optional<std::string> row_problem(const std::optional<RowProblem>& problem,
                                        const std::string& path) {
   if (!problem) return std::nullopt;
-  const char* why = "";
-  switch (problem->fault) {
-    case RowFault::no_line_end:
-      why = "SIN FIN DE LINEA CR LF";
-      break;
-    case RowFault::line_break:
-      why = "SALTO DE LINEA DENTRO DE LA LINEA";
-      break;
-    case RowFault::too_long:
-      why = "MAS DE 4094 CARACTERES";
-      break;
-    case RowFault::no_windows_1252:
-      why = "CARACTER SIN EQUIVALENTE EN WINDOWS-1252";
-      break;
-  }
-  return "LINEA " + std::to_string(problem->line) + " DE " + path + ": " + why;
+  return "LINEA " + std::to_string(problem->line) + " DE " + path + ": " +
+         kRowFaults[static_cast<std::size_t>(problem->fault)];
 }
 
 std::optional<std::string> header_file_problem(const TextTable& rows, const std::string& path) {

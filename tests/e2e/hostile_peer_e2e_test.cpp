@@ -239,7 +239,8 @@ TEST(HostileInput, TwoGigabytesWithoutRowsCostLittleMemory) {
   const test::ProcessResult result = run.run({run.argument(0)});
 
   EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "ARCHIVO SIN LINEAS: " + header + "\r\n");
+  EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"),
+            "LINEA 1 DE " + header + ": SIN FIN DE LINEA CR LF\r\n");
   EXPECT_LT(result.peak_memory_kib, kMemoryCeilingKib);
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,8 +42,44 @@ struct InputRun : test::BinaryRun {
 
   bool sent() const { return sandbox.log().find("POST") != std::string::npos; }
 
+  // The run refused its input before writing or sending anything, with a warning and an
+  // error-file line that are the refusal ({in} standing for the input folder).
+  void expect_refused(const std::string& refusal_text) const {
+    const std::string refusal = std::regex_replace(refusal_text, std::regex("\\{in\\}"), in);
+    EXPECT_FALSE(sent()) << sandbox.log();
+    EXPECT_FALSE(test::exists(out + "cotpedido.txt"));
+    EXPECT_EQ(slurp(out + "zorpcoterro.txt"), refusal + "\r\n");
+    EXPECT_EQ(test::read_notice_log(notices),
+              (std::vector<test::LoggedNotice>{{"warning", "ZORPCOT 4.0", refusal}}));
+  }
+
   test::CotSandbox sandbox;
 };
+
+// Input files and what the run makes of them.
+struct InputCase {
+  const char* name;
+  std::string headers;
+  std::string items;
+  std::string refusal;  // "" when the batch goes ahead; {in} is the input folder
+};
+
+// Runs each case in a folder of its own: refused as the case says, or sent and then checked by
+// accepted.
+void run_cases(std::span<const InputCase> cases,
+               const std::function<void(const InputRun&)>& accepted) {
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputRun run;
+    const test::ProcessResult result = run.zorpcot(c.headers, c.items);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    if (c.refusal.empty()) {
+      accepted(run);
+    } else {
+      run.expect_refused(c.refusal);
+    }
+  }
+}
 
 // The header line with the amount (field 46) replaced.
 std::string with_amount(std::string line, const std::string& amount) {
@@ -71,13 +109,7 @@ TEST(InputRefusal, RowsLongerThanTheWindowAreRefused) {
   const std::string items_with_long_row_1 =
       padded_to(files.items.substr(0, files.items.find("\r\n") + 2), 5000) +
       files.items.substr(files.items.find("\r\n") + 2);
-  struct Case {
-    const char* name;
-    std::string headers;
-    std::string items;
-    std::string refusal;  // "" when the batch goes ahead; {in} is the input folder
-  };
-  const Case cases[] = {
+  const InputCase cases[] = {
       {"header row", headers_with_long_row_2, files.items,
        "LINEA 2 DE {in}zorpcotcabe.csv: MAS DE 4094 CARACTERES"},
       {"item row", files.headers, items_with_long_row_1,
@@ -87,27 +119,14 @@ TEST(InputRefusal, RowsLongerThanTheWindowAreRefused) {
       {"4095 characters do not", test::header_line("1A001", "K001") + padded_to(header_2, 4095),
        files.items, "LINEA 2 DE {in}zorpcotcabe.csv: MAS DE 4094 CARACTERES"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    InputRun run;
-    const test::ProcessResult result = run.zorpcot(c.headers, c.items);
-    EXPECT_EQ(result.exit_status, 0) << result.err;
-    if (c.refusal.empty()) {
-      EXPECT_TRUE(run.sent());
-      const std::regex accepted(
-          "NUEVO COT    ,1A0010001[0-9]{8},100000001,[0-9A-Z]{8}\r\n"
-          "NUEVO COT    ,1A0020001[0-9]{8},100000001,[0-9A-Z]{8}\r\n");
-      EXPECT_TRUE(std::regex_match(slurp(run.out + "zorpcot.csv"), accepted))
-          << slurp(run.out + "zorpcot.csv");
-      continue;
-    }
-    const std::string refusal = std::regex_replace(c.refusal, std::regex("\\{in\\}"), run.in);
-    EXPECT_FALSE(run.sent()) << run.sandbox.log();
-    EXPECT_FALSE(test::exists(run.out + "cotpedido.txt"));
-    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), refusal + "\r\n");
-    EXPECT_EQ(test::read_notice_log(run.notices),
-              (std::vector<test::LoggedNotice>{{"warning", "ZORPCOT 4.0", refusal}}));
-  }
+  run_cases(cases, [](const InputRun& run) {
+    EXPECT_TRUE(run.sent());
+    const std::regex accepted(
+        "NUEVO COT    ,1A0010001[0-9]{8},100000001,[0-9A-Z]{8}\r\n"
+        "NUEVO COT    ,1A0020001[0-9]{8},100000001,[0-9A-Z]{8}\r\n");
+    EXPECT_TRUE(std::regex_match(slurp(run.out + "zorpcot.csv"), accepted))
+        << slurp(run.out + "zorpcot.csv");
+  });
 }
 
 // The lines separated by sep in place of CR LF, the last one ended by last.
@@ -138,13 +157,7 @@ TEST(InputRefusal, LineEndsAsCallingSystemsWriteThem) {
       std::regex_replace(test::header_line("1A002", "K002"), std::regex(",CALLE 1,"),
                          ",\"CALLE 1\r\nPISO 2\",") +
       test::header_line("1A003", "K003");
-  struct Case {
-    const char* name;
-    std::string headers;
-    std::string items;
-    std::string refusal;  // "" when the batch goes ahead; {in} is the input folder
-  };
-  const Case cases[] = {
+  const InputCase cases[] = {
       {"last line without CR LF", with_line_ends(files.headers, "\r\n", ""), files.items,
        "LINEA 3 DE {in}zorpcotcabe.csv: SIN FIN DE LINEA CR LF"},
       {"LF line ends", files.headers, with_line_ends(files.items, "\n", "\n"),
@@ -162,26 +175,13 @@ TEST(InputRefusal, LineEndsAsCallingSystemsWriteThem) {
        ""},
       {"end-of-file byte after the last CR LF", files.headers + "\x1A", files.items + "\x1A", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    InputRun run;
-    const test::ProcessResult result = run.zorpcot(c.headers, c.items);
-    EXPECT_EQ(result.exit_status, 0) << result.err;
-    if (c.refusal.empty()) {
-      EXPECT_EQ(lines_starting(slurp(run.out + "zorpcot.csv"), "NUEVO COT    ,1A00"), 3u);
-      const std::string copy = slurp(run.out + "cotpedido.txt");
-      for (const char* item : {"03|P001|", "03|P002|", "03|P003|"}) {
-        EXPECT_EQ(lines_starting(copy, item), 1u) << item << "\n" << copy;
-      }
-      continue;
+  run_cases(cases, [](const InputRun& run) {
+    EXPECT_EQ(lines_starting(slurp(run.out + "zorpcot.csv"), "NUEVO COT    ,1A00"), 3u);
+    const std::string copy = slurp(run.out + "cotpedido.txt");
+    for (const char* item : {"03|P001|", "03|P002|", "03|P003|"}) {
+      EXPECT_EQ(lines_starting(copy, item), 1u) << item << "\n" << copy;
     }
-    const std::string refusal = std::regex_replace(c.refusal, std::regex("\\{in\\}"), run.in);
-    EXPECT_FALSE(run.sent()) << run.sandbox.log();
-    EXPECT_FALSE(test::exists(run.out + "cotpedido.txt"));
-    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), refusal + "\r\n");
-    EXPECT_EQ(test::read_notice_log(run.notices),
-              (std::vector<test::LoggedNotice>{{"warning", "ZORPCOT 4.0", refusal}}));
-  }
+  });
 }
 
 // Windows-1252 text (Latin-1 letters and the euro sign) written in UTF-8.
@@ -269,10 +269,7 @@ TEST(InputRefusal, Utf8FilesGoOutAsWindows1252) {
   const test::ProcessResult result =
       run.zorpcot(utf8_of(headers), utf8_of(items) + "K2,P003,1,1,KG,\xE2\x86\x92,kg,1\r\n");
   EXPECT_EQ(result.exit_status, 0) << result.err;
-  const std::string refusal =
-      "LINEA 3 DE " + run.in + "zorpcotarti.csv: CARACTER SIN EQUIVALENTE EN WINDOWS-1252";
-  EXPECT_FALSE(run.sent());
-  EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), refusal + "\r\n");
+  run.expect_refused("LINEA 3 DE {in}zorpcotarti.csv: CARACTER SIN EQUIVALENTE EN WINDOWS-1252");
 }
 
 // The settings file as installers write it: the CUIT with its usual hyphens is the CUIT; a
