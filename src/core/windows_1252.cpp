@@ -3,9 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace zorpcot {
 namespace {
+
+// Where the first byte of 128 or more lies from i on (the text's size when none), eight bytes
+// at a time.
+std::size_t ascii_end(std::string_view text, std::size_t i) {
+  for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
 
 // A character decoded from UTF-8 and the bytes its sequence takes.
 struct Decoded {
@@ -58,7 +70,7 @@ std::optional<char> windows_1252_byte(char32_t code) {
 
 Utf8Shape utf8_shape(std::string_view bytes) {
   Utf8Shape shape;
-  for (std::size_t i = 0; i < bytes.size();) {
+  for (std::size_t i = ascii_end(bytes, 0); i < bytes.size(); i = ascii_end(bytes, i)) {
     const std::optional<Decoded> decoded = decode(bytes, i);
     if (!decoded) return {false, shape.multibyte};
     shape.multibyte |= decoded->length > 1;
@@ -70,6 +82,11 @@ Utf8Shape utf8_shape(std::string_view bytes) {
 std::optional<std::size_t> utf8_to_windows_1252(std::string_view text, char* out) {
   std::size_t written = 0;
   for (std::size_t i = 0; i < text.size();) {
+    const std::size_t plain = ascii_end(text, i);
+    std::memcpy(out + written, text.data() + i, plain - i);
+    written += plain - i;
+    i = plain;
+    if (i == text.size()) break;
     const std::optional<Decoded> decoded = decode(text, i);
     if (!decoded) return std::nullopt;
     const std::optional<char> byte = windows_1252_byte(decoded->code);

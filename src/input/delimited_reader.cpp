@@ -145,6 +145,7 @@ DelimitedRows read_table(const SlidingBuffer::ReadAt& read_at, std::size_t block
   bool looks_utf8 = false;
   DelimitedRows rows = read_table_in(read_at, block_size, expected_bytes, encoding, looks_utf8);
   if (!looks_utf8) return rows;
+  rows = {};  // let go of the first reading before the second
   return read_table_in(read_at, block_size, expected_bytes, TextEncoding::utf8, looks_utf8);
 }
 
