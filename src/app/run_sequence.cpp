@@ -78,15 +78,17 @@ bool results_recordable(const Batch& batch, Report& report) {
 // says why; an argument that asks for the usage notice is a person's, and touches no file.
 void refuse_missing_jurisdiction(ArgumentSplit& split, const Environment& environment,
                                  RunSettings& settings, Report& report) {
-  const bool caller_run = !split.asks_help;
-  if (caller_run) {
-    derive_settings(split.positions, environment, settings);
-    erase_secret(settings.password);
-    clear_previous_results(settings, report);
+  const std::string text = "FALTA INDICAR JURISDICCION...";
+  if (split.asks_help) {
+    erase_secret(split.positions[3]);
+    report.warning(text, settings.version_title, Shown::always);
+    return;
   }
+  derive_settings(split.positions, environment, settings);
   erase_secret(split.positions[3]);
-  report.warning("FALTA INDICAR JURISDICCION...", settings.version_title, Shown::always);
-  if (caller_run) report.error_line("FALTA INDICAR JURISDICCION...");
+  erase_secret(settings.password);
+  clear_previous_results(settings, report);
+  report.problem(text, Shown::always);
 }
 
 // What a successful submission leaves: the request file written and the answer's outcome.
