@@ -3,7 +3,7 @@
 # prints the result files and writes the receipt as a PDF.
 # Under a display it then shows the same receipt in the print preview, printing to a private
 # test printer (scripts/private-printer.sh); given SCREENSHOT, it saves the preview as a PNG
-# picture there and closes it.
+# picture there and prints from it (Ctrl+P), so that the test printer keeps the printed page.
 # Usage: scripts/demo.sh BUILD_DIR [SCREENSHOT]
 set -euo pipefail
 
@@ -69,7 +69,7 @@ if [ -n "${2:-}" ]; then
   sleep 1  # the page is laid out
   xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$2"
   echo "== preview saved as $2"
-  xdotool key Escape
+  xdotool key ctrl+p
 fi
 wait "$run" || true
 echo "== jobs printed from the preview: $(ls "$printer/jobs" | wc -l) (in $printer/jobs)"

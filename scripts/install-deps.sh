@@ -11,6 +11,7 @@ packages=(
   libjpeg-dev                                    # tools/form-picture: the demo's background picture
   e2fsprogs                                      # chattr: undeletable files in tests
   qt6-base-dev qt6-qpa-plugins libgl-dev         # the desktop module: notices, printing, preview
+  qt6-translations-l10n                          # the toolkit's own texts in the user's language
   libxcb1-dev                                    # window tests: looking windows up on the display
   fonts-liberation                               # Liberation Mono stands in for "Courier New"
   cups cups-client cups-ipp-utils                # the private test printer (cupsd, lpadmin, ippeveprinter)

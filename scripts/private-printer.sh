@@ -33,7 +33,8 @@ cp "\$1" "$dir/jobs/"
 CAPTURE
 chmod 0755 "$dir/capture.sh"
 for _ in $(seq 100); do [ -S "$dir/run/bus.sock" ] && break; sleep 0.05; done
-DBUS_SYSTEM_BUS_ADDRESS="$bus" ippeveprinter -k -r off -f application/pdf -c "$dir/capture.sh" \
+# -s 10,10: a colour printer, so that the test-mode banner prints red.
+DBUS_SYSTEM_BUS_ADDRESS="$bus" ippeveprinter -k -r off -s 10,10 -f application/pdf -c "$dir/capture.sh" \
   -p "$port" -d "$dir/device" "zorpcot demo printer" >"$dir/log/ippeveprinter.log" 2>&1 &
 echo $! >"$dir/ippeveprinter.pid"
 

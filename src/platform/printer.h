@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace zorpcot {
 
@@ -34,25 +35,40 @@ struct BoxMm {
   double height = 0;
 };
 
+// How a printing step ended: done, cancelled by the person, or failed for a reason told to the
+// person in Spanish (upper-case ASCII, like the error file's other lines).
+struct PrintOutcome {
+  enum class Kind { done, cancelled, failed };
+  Kind kind = Kind::done;
+  std::string reason;  // why it failed
+
+  static PrintOutcome cancelled() { return {Kind::cancelled, {}}; }
+  static PrintOutcome failed(std::string reason) { return {Kind::failed, std::move(reason)}; }
+  bool done() const { return kind == Kind::done; }
+  bool operator==(const PrintOutcome&) const = default;
+};
+
 // One document on a printer of the desktop. Positions are millimetres from the top-left
 // corner of the physical sheet, whatever the printer's unprintable margins; texts are UTF-8.
 class Printer {
  public:
   virtual ~Printer() = default;
-  // Chooses the printer (the default one, or the print dialog's choice with one copy preset)
-  // and measures the page font; false when none is usable, the dialog is cancelled, or a
-  // dialog or preview is asked for where no window can be shown.
-  virtual bool select(const PrintRequest& request, const PrintFont& page_font) = 0;
-  // Starts the document; the name is the print job's name.
-  virtual void begin_document(const std::string& name) = 0;
+  // Chooses the printer (the default one, or the print dialog's choice with one copy preset,
+  // among the system's printers only). Cancelled when the person
+  // cancels the dialog; failed when there is no printer or no default one, the printer cannot
+  // be opened, or a dialog or preview is asked for where no window can be shown.
+  virtual PrintOutcome select(const PrintRequest& request) = 0;
+  // Starts the document; the name is the print job's name. Failed when the job cannot start.
+  virtual PrintOutcome begin_document(const std::string& name) = 0;
   // The preview shows the page at the viewing height times this factor, less 60 pixels.
   virtual void set_preview_scale(double factor) = 0;
   // Stretches the picture file over the box; false when it cannot be opened or decoded.
   virtual bool draw_picture(const BoxMm& box, const std::string& file) = 0;
-  // Draws the text as one run from x, its baseline one page-font ascent below y.
+  // Draws the text as one run from x with its baseline at y.
   virtual void draw_text(double x, double y, const std::string& text, const PrintFont& font) = 0;
   // Sends the page as one print job, or shows the preview and prints from it when asked.
-  virtual void end_document() = 0;
+  // Cancelled when the preview is closed without printing; failed when the job fails.
+  virtual PrintOutcome end_document() = 0;
 };
 
 // The small "Printing ......" window shown while a document is produced; it goes with the

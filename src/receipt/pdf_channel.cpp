@@ -58,18 +58,20 @@ PdfChannel::PdfChannel(const Clock& clock, Desktop& desktop, Notices& notices)
   page_.height = kA4Height;
 }
 
-bool PdfChannel::select_device(const DeviceRequest& request) {
+PrintOutcome PdfChannel::select_device(const DeviceRequest& request) {
   preview_ = request.preview;
   const bool a4 = request.paper == kPaperA4;
   page_.width = a4 ? kA4Width : kLetterWidth;
   page_.height = a4 ? kA4Height : kLetterHeight;
-  return true;
+  return {};
 }
 
-void PdfChannel::begin_document(const std::string& name) {
+PrintOutcome PdfChannel::begin_document(const std::string& name) {
   status_ = desktop_.show_status_window();
   path_ = pdf_file_path(name, desktop_.documents_folder());
   file_ = File::create(path_);
+  if (!file_.valid()) return PrintOutcome::failed("NO SE PUEDE CREAR EL ARCHIVO " + path_);
+  return {};
 }
 
 void PdfChannel::begin_page() { page_.content.clear(); }
@@ -81,19 +83,13 @@ bool PdfChannel::draw_picture(int top_row, int left_column, int bottom_row, int 
   const auto info = read_jpeg_info(bytes);
   if (!info) return false;  // BMP and TIFF pictures cannot be embedded unchanged
 
-  const double column_pitch = kPageFontSize / 4.75;
-  const double row_pitch = 10.0 / 2.35;
-  const double left = 1.3 * (12.0 / 3.7) + left_column * column_pitch;
-  const double top = 12.0 / 1.65 + 0.98 * top_row * row_pitch;
-  const double width = 1.3 * (12.0 / 3.7) + (right_column - left_column) * column_pitch;
-  const double height = 12.0 / 1.65 + 0.98 * (bottom_row - top_row) * row_pitch;
-
+  const BoxMm box = picture_box_mm(top_row, left_column, bottom_row, right_column);
   const std::string resource = "Im" + std::to_string(page_.images.size() + 1);
   page_.images.push_back({resource, std::move(bytes), *info});
-  page_.content += "q " + pdf_number(mm_to_points(width)) + " 0 0 " +
-                   pdf_number(mm_to_points(height)) + " " + pdf_number(mm_to_points(left)) + " " +
-                   pdf_number(page_.height - mm_to_points(top + height)) + " cm /" + resource +
-                   " Do Q\r\n";
+  page_.content += "q " + pdf_number(mm_to_points(box.width)) + " 0 0 " +
+                   pdf_number(mm_to_points(box.height)) + " " + pdf_number(mm_to_points(box.left)) +
+                   " " + pdf_number(page_.height - mm_to_points(box.top + box.height)) + " cm /" +
+                   resource + " Do Q\r\n";
   return true;
 }
 
@@ -107,15 +103,15 @@ void PdfChannel::draw_text(int row, int column, const std::string& text, const T
                    pdf_number(y) + " Td " + pdf_string(text) + " Tj ET\r\n";
 }
 
-void PdfChannel::end_document() {
-  if (file_.valid()) {
-    file_.append(pdf_document(page_, clock_.now()));
-    file_.close();
-  }
+PrintOutcome PdfChannel::end_document() {
+  const bool written = file_.append(pdf_document(page_, clock_.now()));
+  file_.close();
+  if (!written) return PrintOutcome::failed("NO SE PUEDE ESCRIBIR EL ARCHIVO " + path_);
   if (preview_) status_.reset();
   if (preview_ && !desktop_.open_file(path_)) {
     notices_.show(NoticeKind::stop, "Error", opener_error_text(path_));
   }
+  return {};
 }
 
 std::string PdfChannel::font_resource(const std::string& base_font) {

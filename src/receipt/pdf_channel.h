@@ -24,11 +24,10 @@ class PdfChannel final : public ReceiptChannel {
 
   // Never fails: records the preview flag and the page size of the paper code (A4, else
   // Letter), always portrait.
-  bool select_device(const DeviceRequest& request) override;
+  PrintOutcome select_device(const DeviceRequest& request) override;
   void release() override {}
-  // Creates the file (replacing one of that name); a file that cannot be created is left
-  // unwritten without any message.
-  void begin_document(const std::string& name) override;
+  // Creates the file (replacing one of that name); failed when it cannot be created.
+  PrintOutcome begin_document(const std::string& name) override;
   void set_preview_scale(double) override {}  // no preview window for a PDF
   void begin_page() override;
   // Accepts names ending in .bmp, .jpg, .jpeg, .tif or .tiff of an existing file; embeds the
@@ -38,8 +37,9 @@ class PdfChannel final : public ReceiptChannel {
   void draw_text(int row, int column, const std::string& text, const TextStyle& style) override;
   void end_page() override {}
   // Writes the file and, with the preview flag on, starts the opener with its path; when the
-  // opener cannot be started, shows the "Error" box with the path.
-  void end_document() override;
+  // opener cannot be started, shows the "Error" box with the path. Failed when the file
+  // cannot be written whole; then nothing is opened.
+  PrintOutcome end_document() override;
 
  private:
   std::string font_resource(const std::string& base_font);

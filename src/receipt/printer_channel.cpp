@@ -1,7 +1,6 @@
 #include "receipt/printer_channel.h"
 
 #include "core/conversions.h"
-#include "core/report.h"
 #include "platform/desktop.h"
 #include "platform/notices.h"
 #include "receipt/receipt_grid.h"
@@ -13,27 +12,23 @@ constexpr char kPageFontFace[] = "Courier New";
 
 class DesktopPrinterChannel final : public ReceiptChannel {
  public:
-  DesktopPrinterChannel(Desktop& desktop, Report& report) : desktop_(desktop), report_(report) {}
+  explicit DesktopPrinterChannel(Desktop& desktop) : desktop_(desktop) {}
 
-  bool select_device(const DeviceRequest& request) override {
+  PrintOutcome select_device(const DeviceRequest& request) override {
     std::string why;
     printer_ = desktop_.open_printer(why);
-    if (!printer_) {
-      const std::string text = "NO SE PUEDE IMPRIMIR EL COMPROBANTE: " + why;
-      report_.problem(text, Shown::always);
-      return false;
-    }
+    if (!printer_) return PrintOutcome::failed("SIN SERVICIO DE IMPRESION (" + why + ")");
     const PrintRequest print{request.select, request.preview, request.landscape, request.paper,
                              request.paper_source};
     preview_ = request.preview;
-    return printer_->select(print, PrintFont{kPageFontFace, kPageFontSize, false});
+    return printer_->select(print);
   }
 
   void release() override { printer_.reset(); }
 
-  void begin_document(const std::string& name) override {
+  PrintOutcome begin_document(const std::string& name) override {
     status_ = desktop_.show_status_window();
-    printer_->begin_document(windows1252_to_utf8(is_blank(name) ? "list" : name));
+    return printer_->begin_document(windows1252_to_utf8(is_blank(name) ? "list" : name));
   }
 
   void set_preview_scale(double factor) override { printer_->set_preview_scale(factor); }
@@ -41,11 +36,8 @@ class DesktopPrinterChannel final : public ReceiptChannel {
 
   bool draw_picture(int top_row, int left_column, int bottom_row, int right_column,
                     const std::string& file) override {
-    const double column_pitch = kPageFontSize / 4.75;
-    const BoxMm box{grid_column_mm(left_column, kPageFontSize), grid_row_mm(top_row),
-                    (right_column - left_column) * column_pitch,
-                    grid_row_mm(bottom_row) - grid_row_mm(top_row)};
-    return printer_->draw_picture(box, file);
+    return printer_->draw_picture(picture_box_mm(top_row, left_column, bottom_row, right_column),
+                                  file);
   }
 
   void draw_text(int row, int column, const std::string& text, const TextStyle& style) override {
@@ -62,15 +54,15 @@ class DesktopPrinterChannel final : public ReceiptChannel {
   void end_page() override {}
 
   // The preview hides the status window; a direct job keeps it until the job is spooled.
-  void end_document() override {
+  PrintOutcome end_document() override {
     if (preview_) status_.reset();
-    printer_->end_document();
+    const PrintOutcome printed = printer_->end_document();
     status_.reset();
+    return printed;
   }
 
  private:
   Desktop& desktop_;
-  Report& report_;
   std::unique_ptr<Printer> printer_;
   std::unique_ptr<StatusWindow> status_;
   bool preview_ = false;
@@ -78,8 +70,8 @@ class DesktopPrinterChannel final : public ReceiptChannel {
 
 }  // namespace
 
-std::unique_ptr<ReceiptChannel> make_printer_channel(Desktop& desktop, Report& report) {
-  return std::make_unique<DesktopPrinterChannel>(desktop, report);
+std::unique_ptr<ReceiptChannel> make_printer_channel(Desktop& desktop) {
+  return std::make_unique<DesktopPrinterChannel>(desktop);
 }
 
 }  // namespace zorpcot

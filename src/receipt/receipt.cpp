@@ -11,10 +11,39 @@ namespace {
 
 constexpr double kPreviewScale = 1.2;
 
-void draw(ReceiptChannel& channel, const ReceiptElement& element) {
+// Problems with the receipt: a warning by the silent rule, shown all the same when a person
+// is waiting at the screen for the print dialog or the preview; and the same error-file line.
+class ReceiptProblems {
+ public:
+  ReceiptProblems(Platform& platform, const RunSettings& settings)
+      : report_(platform.notices, settings),
+        shown_(settings.preview || (settings.choose_printer && !settings.pdf)
+                   ? Shown::always
+                   : Shown::unless_silent) {}
+
+  // A receipt that did not come out, unless the person cancelled it; true when it came out.
+  bool came_out(const PrintOutcome& outcome) {
+    if (outcome.kind == PrintOutcome::Kind::failed)
+      tell("COMPROBANTE NO IMPRESO: " + outcome.reason);
+    return outcome.done();
+  }
+  void missing_picture(const std::string& file) { tell("COMPROBANTE SIN FORMULARIO: " + file); }
+
+ private:
+  void tell(const std::string& text) {
+    report_.warning(text, report_.version(), shown_);
+    report_.error_line(text);
+  }
+  Report report_;
+  Shown shown_;
+};
+
+void draw(ReceiptChannel& channel, const ReceiptElement& element, ReceiptProblems& problems) {
   if (const auto* picture = std::get_if<PictureElement>(&element)) {
-    channel.draw_picture(picture->top_row, picture->left_column, picture->bottom_row,
-                         picture->right_column, picture->file);
+    if (!channel.draw_picture(picture->top_row, picture->left_column, picture->bottom_row,
+                              picture->right_column, picture->file)) {
+      problems.missing_picture(picture->file);
+    }
     return;
   }
   const auto& text = std::get<TextElement>(element);
@@ -35,23 +64,23 @@ void draw_receipt_text(ReceiptChannel& channel, int row, int column, const std::
 void print_receipt(const RunSettings& settings, const Table& shipments,
                    const AnswerOutcome& outcome, const Recipients& recipients, Platform& platform) {
   Operation op("print_receipt");
-  Report report(platform.notices, settings);
-  auto channel = open_receipt_channel(settings.pdf ? ChannelKind::pdf : ChannelKind::printer,
-                                      platform, report);
+  ReceiptProblems problems(platform, settings);
+  auto channel =
+      open_receipt_channel(settings.pdf ? ChannelKind::pdf : ChannelKind::printer, platform);
   const DeviceRequest request{settings.choose_printer, settings.preview, false, kPaperA4,
                               kPaperSourceAutomatic};
-  if (!channel->select_device(request)) {
+  if (!problems.came_out(channel->select_device(request))) {
     channel->release();
     return;
   }
-  channel->begin_document(settings.pdf_name);
+  if (!problems.came_out(channel->begin_document(settings.pdf_name))) return;
   channel->set_preview_scale(kPreviewScale);
   channel->begin_page();
   for (const ReceiptElement& element : receipt_elements(settings, shipments, outcome, recipients)) {
-    draw(*channel, element);
+    draw(*channel, element, problems);
   }
   channel->end_page();
-  channel->end_document();
+  problems.came_out(channel->end_document());
 }
 
 }  // namespace zorpcot

@@ -13,9 +13,9 @@
 namespace zorpcot {
 
 // Draws the one-page COT receipt of the outcome through the channel the pdf setting chooses
-// (PDF file, else printer). A failed device selection releases the channel and skips the
-// receipt without any message (a printer channel without its desktop module says why);
-// nothing here changes the run's result.
+// (PDF file, else printer). A receipt that does not come out for any reason but the person's
+// own cancel, and a form picture left out, give a warning and an error-file line; nothing here
+// changes the run's result lines.
 void print_receipt(const RunSettings& settings, const Table& shipments,
                    const AnswerOutcome& outcome, const Recipients& recipients, Platform& platform);
 

@@ -6,12 +6,11 @@
 
 namespace zorpcot {
 
-std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform,
-                                                     Report& report) {
+std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform) {
   if (kind == ChannelKind::pdf) {
     return std::make_unique<PdfChannel>(platform.clock, platform.desktop, platform.notices);
   }
-  return make_printer_channel(platform.desktop, report);
+  return make_printer_channel(platform.desktop);
 }
 
 }  // namespace zorpcot

@@ -4,10 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/printer.h"
+
 namespace zorpcot {
 
 struct Platform;
-class Report;
 
 // An RGB colour, each component 0-255.
 struct Colour {
@@ -43,17 +44,18 @@ struct TextStyle {
 class ReceiptChannel {
  public:
   virtual ~ReceiptChannel() = default;
-  // Chooses the device; false (the error flag set, nothing shown) when none can be used.
-  virtual bool select_device(const DeviceRequest& request) = 0;
+  // Chooses the device: cancelled by the person, or failed with the reason, when none is.
+  virtual PrintOutcome select_device(const DeviceRequest& request) = 0;
   // Frees the device after a failed selection; shows nothing.
   virtual void release() = 0;
-  // Starts the document under the name (print job name, or the PDF file's name).
-  virtual void begin_document(const std::string& name) = 0;
+  // Starts the document under the name (print job name, or the PDF file's name); failed when
+  // the job or the file cannot be started.
+  virtual PrintOutcome begin_document(const std::string& name) = 0;
   // The preview's scale, 1 to 5 (anything else means 2); only a printer preview uses it.
   virtual void set_preview_scale(double factor) = 0;
   virtual void begin_page() = 0;
   // Stretches the picture file over the box between the grid corners; false when it is left
-  // out (missing, unreadable or unsupported), without any message.
+  // out (missing, unreadable or unsupported).
   virtual bool draw_picture(int top_row, int left_column, int bottom_row, int right_column,
                             const std::string& file) = 0;
   // Draws the text left-aligned from the grid position, unwrapped and uncut, over what lies
@@ -61,14 +63,14 @@ class ReceiptChannel {
   virtual void draw_text(int row, int column, const std::string& text, const TextStyle& style) = 0;
   virtual void end_page() = 0;
   // Finishes the document: prints, previews, or completes the PDF file (and opens it).
-  virtual void end_document() = 0;
+  // Cancelled when the preview is closed without printing; failed when nothing came out.
+  virtual PrintOutcome end_document() = 0;
 };
 
 // The two kinds of channel.
 enum class ChannelKind { printer, pdf };
 
 // Opens a channel of the kind over the platform's services. Never fails.
-std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform,
-                                                     Report& report);
+std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform);
 
 }  // namespace zorpcot

@@ -14,6 +14,12 @@ constexpr int kTableColumn = 5;
 constexpr int kCotColumn = 22;
 constexpr int kRecipientColumn = 32;
 constexpr int kRuleRow = 40;
+// A shipment line's unique number is drawn at 9 points from column 5 of that size's grid
+// (15.96 to 46.44 mm for 16 characters) and a reprocess marker at 10 points on column 20
+// (48.59 to 50.70 mm): about 2 mm clear of the number and of the COT on column 22 (52.80 mm),
+// where the number at 10 points and its suffix would reach the COT.
+constexpr int kUniqueNumberSize = 9;
+constexpr int kMarkerColumn = 20;
 
 // A 10-point bold black text, as every element but the banner.
 TextElement text_at(int row, int column, std::string text) {
@@ -61,7 +67,9 @@ void add_shipments(const std::vector<GrantedCot>& granted, const Recipients& rec
   for (std::size_t j = 0; j < granted.size(); ++j) {
     const int row = kRuleRow + 1 + static_cast<int>(j);
     const std::string line = shipment_line_text(granted[j]);
-    page.push_back(text_at(row, kTableColumn, drawn_shipment_line(granted[j])));
+    page.push_back(
+        TextElement{row, kTableColumn, granted[j].unique_number, kUniqueNumberSize, true, {}});
+    if (granted[j].reprocessed) page.push_back(text_at(row, kMarkerColumn, "R"));
     page.push_back(text_at(row, kCotColumn, granted[j].cot.substr(0, 9)));
     if (const std::string* recipient = find_recipient(line, recipients)) {
       page.push_back(text_at(row, kRecipientColumn, recipient->substr(0, 55)));
@@ -80,14 +88,6 @@ std::string background_picture(const std::string& jurisdiction) {
 
 std::string shipment_line_text(const GrantedCot& granted) {
   return granted.unique_number + (granted.reprocessed ? " R" : "  ");
-}
-
-std::string drawn_shipment_line(const GrantedCot& granted) {
-  const std::size_t columns_before_cot = kCotColumn - kTableColumn;  // 17
-  if (granted.reprocessed && granted.unique_number.size() + 1 == columns_before_cot) {
-    return granted.unique_number + "R";
-  }
-  return shipment_line_text(granted);
 }
 
 const std::string* find_recipient(const std::string& line, const Recipients& recipients) {

@@ -43,11 +43,6 @@ std::string background_picture(const std::string& jurisdiction);
 // reprocessed entry.
 std::string shipment_line_text(const GrantedCot& granted);
 
-// The shipment line as drawn from column 5. A 16-character unique number followed by " R" would
-// put the marker on column 22, under the COT's first digit: the marker takes the blank's place
-// on column 21 instead, so that both stay readable. Every other line is drawn as it is.
-std::string drawn_shipment_line(const GrantedCot& granted);
-
 // The recipient text for a shipment line: the first recipient whose trimmed unique number
 // equals the line's first 16 characters exactly; nullptr when none does.
 const std::string* find_recipient(const std::string& line, const Recipients& recipients);

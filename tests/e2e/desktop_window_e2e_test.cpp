@@ -81,9 +81,15 @@ TEST(DesktopWindows, NoticesAreMessageBoxesWithTheirTitlesAndCloseOnReturn) {
   EXPECT_NE(maps.find("libQt6Widgets"), std::string::npos);
   run.display.keys(boxes[0], {"Return"});
 
-  // The warning, titled with the version, its path shown with its Ñ.
+  // The warning, titled with the version, its path shown with its Ñ; wide enough for its
+  // title beside a window manager's buttons, centred, and focused.
   boxes = run.display.wait_for_windows("^ZORPCOT 4.0$");
   ASSERT_EQ(boxes.size(), 1u) << process->errors();
+  const test::Window& box = boxes[0];
+  EXPECT_GE(box.width, 240);
+  EXPECT_NEAR(box.x + box.width / 2, 1280 / 2, 1);
+  EXPECT_NEAR(box.y + box.height / 2, 1024 / 2, 1);
+  EXPECT_TRUE(test::poll_until([&] { return run.display.focused_window() == box.id; }, 5000));
   const std::string shown_in = run.dir.path() + "/in\xC3\x91/";
   EXPECT_EQ(run.copied_notice(boxes[0]),
             box_copy("ZORPCOT 4.0", "FALTA ARCHIVO CABECERA\n" + shown_in + "zorpcotcabe.csv O\n" +
@@ -122,16 +128,55 @@ TEST(DesktopWindows, DialogNoticesWithoutAReachableDisplaySayWhyAndFollowOnTheCo
   }
 }
 
-TEST(DesktopWindows, CancelledPrintDialogPrintsNothing) {
+// The toolkit's own texts follow the user's language: the dialog is "Imprimir" under an es
+// locale (a screenshot of it is kept in the test's folder), "Print" under an English one.
+// Cancelling it prints nothing and says nothing.
+TEST(DesktopWindows, CancelledPrintDialogInTheUsersLanguagePrintsNothing) {
+  const std::pair<const char*, const char*> cases[] = {{"es_AR.UTF-8", "^Imprimir$"},
+                                                       {"C.UTF-8", "^Print$"}};
+  for (const auto& [language, title] : cases) {
+    SCOPED_TRACE(language);
+    PrintingWindowRun run;
+    run.environment["LANG"] = language;
+    auto process = run.start("S,S,N,N,cot");
+
+    const auto dialogs = run.display.wait_for_windows(title);
+    ASSERT_FALSE(dialogs.empty()) << process->errors();
+    run.display.screenshot(run.dir.file("print-dialog.png"));
+    EXPECT_EQ(slurp(run.dir.file("print-dialog.png")).substr(1, 3), "PNG");
+    run.display.keys(dialogs[0], {"Escape"});
+    EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
+    EXPECT_TRUE(run.printer.jobs(1, 1500).empty());
+    EXPECT_EQ(test::read_notice_log(run.notices), std::vector<test::LoggedNotice>{});
+    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "<missing>");
+    EXPECT_EQ(slurp(run.out + "zorpcot.csv").rfind("NUEVO COT    ,", 0), 0u);
+  }
+}
+
+// The dialog lists the system's printers only: the last entry is the test printer, not a
+// file, so End and Return print there.
+TEST(DesktopWindows, PrintDialogOffersNoPrintingToAFile) {
   PrintingWindowRun run;
   auto process = run.start("S,S,N,N,cot");
 
-  const auto dialogs = run.display.wait_for_windows("^Print$");
+  const auto dialogs = run.display.wait_for_windows("^Imprimir$");
   ASSERT_FALSE(dialogs.empty()) << process->errors();
-  run.display.keys(dialogs[0], {"Escape"});
+  run.display.keys(dialogs[0], {"End", "Return"});
   EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
-  EXPECT_TRUE(run.printer.jobs(1, 1500).empty());
-  EXPECT_EQ(test::read_notice_log(run.notices), std::vector<test::LoggedNotice>{});
+  EXPECT_EQ(run.printer.jobs(1).size(), 1u);
+  EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "<missing>");
+}
+
+// With the printer off no dialog opens; the person waiting is told, silent run or not.
+TEST(DesktopWindows, WithThePrinterOffNoDialogOpensAndTheReceiptIsSaidNotPrinted) {
+  WindowRun run;
+  run.environment["CUPS_SERVER"] = run.dir.file("no-cupsd.sock");
+  auto process = run.start("S,S,N,N,cot");
+  EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
+  const std::string text = "COMPROBANTE NO IMPRESO: NO HAY IMPRESORAS DISPONIBLES";
+  EXPECT_EQ(test::read_notice_log(run.notices),
+            (std::vector<test::LoggedNotice>{{"warning", "ZORPCOT 4.0", text}}));
+  EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), text + "\r\n");
   EXPECT_EQ(slurp(run.out + "zorpcot.csv").rfind("NUEVO COT    ,", 0), 0u);
 }
 
@@ -171,6 +216,7 @@ TEST(DesktopWindows, StatusWindowBlinksCentredWhileTheJobIsSpooled) {
   run.environment["ZORPCOT_NOTICES"] = "dialog";
   // The picture is a pipe: the run waits there with its document begun.
   const std::string picture = run.dir.file("COTARBA.JPG");
+  std::filesystem::rename(picture, run.dir.file("picture.jpg"));
   ASSERT_EQ(::mkfifo(picture.c_str(), 0644), 0);
   auto process = run.start("S,N,N,N,cot");
 
@@ -181,12 +227,11 @@ TEST(DesktopWindows, StatusWindowBlinksCentredWhileTheJobIsSpooled) {
   EXPECT_EQ(status.height, 120);
   EXPECT_EQ(status.x, (1280 - 300) / 2);
   EXPECT_EQ(status.y, (1024 - 120) / 2);
+  EXPECT_NE(run.display.focused_window(), status.id);  // the caller keeps the keyboard
 
   // With the spooler stopped, the run waits for it while the page goes out.
   run.printer.pause();
   {
-    std::filesystem::copy_file(ZORPCOT_SOURCE_DIR "/examples/COTARBA.JPG",
-                               run.dir.file("picture.jpg"));
     const std::string bytes = slurp(run.dir.file("picture.jpg"));
     const int writer = ::open(picture.c_str(), O_WRONLY);
     ASSERT_GE(writer, 0);

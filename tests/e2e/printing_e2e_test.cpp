@@ -1,10 +1,10 @@
 // The receipt on a printer: runs of the built zorpcot printing to a private CUPS test printer
 // (the select and preview flags off), checked on the job the printer received; and the runs
-// whose receipt cannot be printed.
+// whose receipt cannot be printed, which say so.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,83 +16,95 @@
 namespace zorpcot {
 namespace {
 
-using test::column_mm;
 using test::LoggedNotice;
-using test::row_mm;
 using test::slurp;
 
-constexpr double kPointsPerMm = 72.0 / 25.4;
-// Liberation Mono's ascent as its PDF font descriptor gives it, in ems: pdftotext puts a
-// word's top there above the baseline.
-constexpr double kAscentEm = 0.83;
-
-TEST(Printing, ReceiptGoesToTheDefaultPrinterAtTheGridPositions) {
+// The demo's receipt (a reprocessed shipment included) printed on the default printer and
+// written as a PDF by a run like it: the job is one A4 page under the run's name, and the
+// printed page is the PDF page (see expect_same_page).
+TEST(Printing, ThePrintedReceiptIsThePdfReceipt) {
   test::TestPrinter printer;
-  test::ReceiptRun run;
-  // A mid-grey picture: the test printer prints in grey by default.
-  run.dir.write("COTARBA.JPG", test::solid_bmp(40, 50, 170, 170, 170));
-  run.environment["CUPS_SERVER"] = printer.server();
-  run.environment["LANG"] = "es_AR.UTF-8";
-  const auto result = run.run("S,N,N,N,recibo 7");
-
+  test::ReprocessedReceiptRun printed;
+  printed.environment["CUPS_SERVER"] = printer.server();
+  printed.environment["LANG"] = "es_AR.UTF-8";
+  const auto result = printed.run("S,N,N,N,recibo 7");
   EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(test::read_notice_log(run.notices), std::vector<LoggedNotice>{});
-  const std::string line = slurp(run.out + "zorpcot.csv");
-  ASSERT_EQ(line.rfind("NUEVO COT    ,", 0), 0u) << line;
+  EXPECT_EQ(test::read_notice_log(printed.notices), std::vector<LoggedNotice>{});
+  EXPECT_EQ(slurp(printed.out + "zorpcoterro.txt"), "<missing>");
+
+  test::ReprocessedReceiptRun written;
+  const auto pdf_result = written.run("S,N,N,S," + written.out + "recibo");
+  EXPECT_EQ(pdf_result.exit_status, 0) << pdf_result.err;
 
   const auto jobs = printer.jobs(1);
   ASSERT_EQ(jobs.size(), 1u);
-  const test::CapturedJob& job = jobs[0];
-  test::expect_one_a4_page(job, "recibo 7");
-
-  // Each text's first word where the grid puts it: the baseline one 12-point ascent below the
-  // row's top, so a word's top lies (12 - size) ascents below it.
-  const auto words = test::printed_words(job.document);
-  for (const test::ReceiptText& e : test::receipt_texts(run.out)) {
-    const double x = column_mm(e.column, e.size);
-    const double top = row_mm(e.row) + (12 - e.size) * kAscentEm / kPointsPerMm;
-    const test::PrintedWord* found = nullptr;
-    for (const test::PrintedWord& word : words) {
-      if (word.text == e.word && std::fabs(word.top - top) < 1.0) found = &word;
-    }
-    ASSERT_NE(found, nullptr) << e.word << " on row " << e.row;
-    EXPECT_NEAR(found->x, x, 0.2) << e.word;
-    EXPECT_NEAR(found->top, top, 0.2) << e.word;
-  }
-  test::expect_picture_over_the_grid(job.document, run.dir.path());
+  test::expect_one_a4_page(jobs[0], "recibo 7");
+  test::expect_same_page(jobs[0].document, written.dir.file("out/recibo.pdf"), printed.dir.path());
 }
 
-TEST(Printing, WithoutADisplayTheDialogAndThePreviewFailTheSelectionSilently) {
+// The run's result line stays; the receipt's problem is an error-file line and a warning,
+// shown in a silent run only when it asked for the print dialog or the preview.
+void expect_said(const test::ReceiptRun& run, const std::string& text, bool shown) {
+  EXPECT_EQ(slurp(run.out + "zorpcot.csv").rfind("NUEVO COT    ,", 0), 0u);
+  EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), text + "\r\n");
+  const std::vector<LoggedNotice> notice{{"warning", "ZORPCOT 4.0", text}};
+  EXPECT_EQ(test::read_notice_log(run.notices), shown ? notice : std::vector<LoggedNotice>{});
+}
+
+TEST(Printing, WithoutADisplayTheDialogAndThePreviewAreSaidNotPrinted) {
   test::TestPrinter printer;
-  for (const char* receipt : {"S,S,N,N,cot", "S,N,S,N,cot"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"S,S,N,N,cot", "NO HAY PANTALLA PARA EL DIALOGO DE IMPRESION"},
+      {"S,N,S,N,cot", "NO HAY PANTALLA PARA LA VISTA PREVIA"},
+  };
+  for (const auto& [receipt, reason] : cases) {
     SCOPED_TRACE(receipt);
     test::ReceiptRun run;
     run.environment["CUPS_SERVER"] = printer.server();
     const auto result = run.run(receipt);
 
     EXPECT_EQ(result.exit_status, 0) << result.err;
-    EXPECT_EQ(test::read_notice_log(run.notices), std::vector<LoggedNotice>{});
-    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "<missing>");
+    expect_said(run, std::string("COMPROBANTE NO IMPRESO: ") + reason, true);
   }
   EXPECT_TRUE(printer.jobs(1, 1000).empty());
 }
 
-TEST(Printing, NoDefaultPrinterSkipsTheReceiptWithoutAWord) {
-  test::ReceiptRun run;
-  run.environment["CUPS_SERVER"] = run.dir.file("no-cupsd.sock");
-  const auto result = run.run("S,N,N,N,cot");
+// Straight to the default printer: the printer off (no cupsd answers), a cupsd without a
+// default printer, and a missing form picture, with which the page still goes out.
+TEST(Printing, AReceiptThatDidNotComeOutOrCameWithoutItsFormIsSaid) {
+  struct Case {
+    const char* what;
+    bool cupsd, as_default, picture;
+    std::string text;
+    std::size_t jobs;
+  };
+  const Case cases[] = {
+      {"printer off", false, false, true, "COMPROBANTE NO IMPRESO: NO HAY IMPRESORAS DISPONIBLES",
+       0},
+      {"no default printer", true, false, true,
+       "COMPROBANTE NO IMPRESO: NO HAY IMPRESORA PREDETERMINADA", 0},
+      {"missing picture", true, true, false, "COMPROBANTE SIN FORMULARIO: COTARBA.JPG", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ReceiptRun run;
+    std::unique_ptr<test::TestPrinter> printer;
+    if (c.cupsd) printer = std::make_unique<test::TestPrinter>(c.as_default);
+    run.environment["CUPS_SERVER"] = c.cupsd ? printer->server() : run.dir.file("no-cupsd.sock");
+    if (!c.picture) std::filesystem::remove(run.dir.file("COTARBA.JPG"));
+    const auto result = run.run("S,N,N,N,cot");
 
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(test::read_notice_log(run.notices), std::vector<LoggedNotice>{});
-  EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "<missing>");
-  EXPECT_EQ(slurp(run.out + "zorpcot.csv").rfind("NUEVO COT    ,", 0), 0u);
-  // Qt's silent fallback would have written a PDF file in the working folder.
-  for (const auto& entry : std::filesystem::directory_iterator(run.dir.path())) {
-    EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    expect_said(run, c.text, false);
+    if (printer) EXPECT_EQ(printer->jobs(c.jobs, c.jobs == 0 ? 1000 : 10000).size(), c.jobs);
+    // Qt's silent fallback would have written a PDF file in the working folder.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(run.dir.path())) {
+      EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
+    }
   }
 }
 
-TEST(Printing, WithoutItsDesktopModuleTheReceiptIsSkippedWithANoticeAndAnErrorLine) {
+TEST(Printing, WithoutItsDesktopModuleTheReceiptIsSaidNotPrinted) {
   struct Case {
     const char* what;
     const char* module;  // the file put beside the program; nullptr for none
@@ -114,11 +126,7 @@ TEST(Printing, WithoutItsDesktopModuleTheReceiptIsSkippedWithANoticeAndAnErrorLi
 
     std::string reason = c.reason;
     reason.replace(reason.find("<dir>"), 5, bin);
-    const std::string text = "NO SE PUEDE IMPRIMIR EL COMPROBANTE: " + reason;
-    EXPECT_EQ(test::read_notice_log(run.notices),
-              (std::vector<LoggedNotice>{{"warning", "ZORPCOT 4.0", text}}));
-    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), text + "\r\n");
-    EXPECT_EQ(slurp(run.out + "zorpcot.csv").rfind("NUEVO COT    ,", 0), 0u);
+    expect_said(run, "COMPROBANTE NO IMPRESO: SIN SERVICIO DE IMPRESION (" + reason + ")", false);
   }
 }
 

@@ -53,8 +53,6 @@ TEST(QtFreeRun, ConsoleRunWritingAPdfMapsNoQtLibrary) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::ReceiptRun run;
-    std::filesystem::copy_file(ZORPCOT_SOURCE_DIR "/examples/COTARBA.JPG",
-                               run.dir.file("COTARBA.JPG"));
     for (const auto& [name, value] : c.variables) run.environment[name] = value;
     const std::string gate = run.dir.file("gate");
     ASSERT_EQ(::mkfifo(gate.c_str(), 0644), 0);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +18,6 @@ namespace zorpcot {
 namespace {
 
 using test::slurp;
-
-// The ascent of the page font (12-point Liberation Mono, which Wine gives for "Courier New"):
-// 1705 of 2048 font units.
-constexpr double kPageFontAscentMm = 12 * 1705.0 / 2048 * 25.4 / 72;
 
 // A receipt run of zorpcot.exe printing to the test printer. Its windows are on the display
 // Wine's desktop is on (one at a time: see tests/CMakeLists.txt).
@@ -51,41 +46,46 @@ void expect_quiet_success(const WindowsReceiptRun& run) {
   EXPECT_EQ(slurp(run.out + "zorpcot.csv").rfind("NUEVO COT    ,", 0), 0u);
 }
 
-TEST(WindowsPrinting, ReceiptGoesToTheDefaultPrinterOnA4AtTheGridPositions) {
+// The demo's receipt (a reprocessed shipment included) printed through GDI and written as a
+// PDF by a run like it: one A4 page under the run's name, the printed page the PDF page.
+TEST(WindowsPrinting, ThePrintedReceiptIsThePdfReceipt) {
   if (!test::SystemUnderTest::chosen().windows()) GTEST_SKIP() << "the Windows build's printer";
-  WindowsReceiptRun run;
-  // A mid-grey BMP under the JPEG's name: decoded by its content.
-  run.dir.write("COTARBA.JPG", test::solid_bmp(40, 50, 170, 170, 170));
-  const auto result = run.run("S,N,N,N,recibo 7");
-
+  test::TestPrinter printer;
+  test::ReprocessedReceiptRun printed;
+  printed.environment["CUPS_SERVER"] = printer.server();
+  const auto result = printed.run("S,N,N,N,recibo 7");
   EXPECT_EQ(result.exit_status, 0) << result.err;
-  expect_quiet_success(run);
+  EXPECT_EQ(test::read_notice_log(printed.notices), std::vector<test::LoggedNotice>{});
+  EXPECT_EQ(slurp(printed.out + "zorpcoterro.txt"), "<missing>");
 
-  const auto jobs = run.printer.jobs(1, 30000);
+  test::ReprocessedReceiptRun written;
+  const auto pdf_result = written.run("S,N,N,S," + written.out + "recibo");
+  EXPECT_EQ(pdf_result.exit_status, 0) << pdf_result.err;
+
+  const auto jobs = printer.jobs(1, 30000);
   ASSERT_EQ(jobs.size(), 1u);
-  const test::CapturedJob& job = jobs[0];
-  test::expect_one_a4_page(job, "recibo 7");
+  test::expect_one_a4_page(jobs[0], "recibo 7");
+  test::expect_same_page(jobs[0].document, written.dir.file("out/recibo.pdf"), printed.dir.path());
+}
 
-  // Each text's first word in its row and at its column. A word's top lies one baseline less
-  // the size times the PDF font's ascent (a, unknown here) below the row's top; the baseline
-  // is one page-font ascent A below it whatever the size: top(s) - row = A - s * a.
-  const auto words = test::printed_words(job.document);
-  std::vector<double> below_row[13];  // top - row top, by size
-  for (const test::ReceiptText& e : test::receipt_texts(run.out)) {
-    const test::PrintedWord* found = nullptr;
-    for (const test::PrintedWord& word : words) {
-      const double below = word.top - test::row_mm(e.row);
-      if (word.text == e.word && below >= 0 && below < 10.0 / 2.35) found = &word;
-    }
-    ASSERT_NE(found, nullptr) << e.word << " on row " << e.row;
-    EXPECT_NEAR(found->x, test::column_mm(e.column, e.size), 0.2) << e.word;
-    below_row[e.size].push_back(found->top - test::row_mm(e.row));
+// With no printer (no CUPS daemon answers Wine) no dialog opens and the receipt is said not
+// printed: a warning when a person waits for the dialog, the error-file line always.
+TEST(WindowsPrinting, WithThePrinterOffTheReceiptIsSaidNotPrinted) {
+  if (!test::SystemUnderTest::chosen().windows()) GTEST_SKIP() << "the Windows build's printer";
+  const std::string text = "COMPROBANTE NO IMPRESO: NO HAY IMPRESORAS DISPONIBLES";
+  for (const bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog);
+    test::ReceiptRun run;
+    run.environment["CUPS_SERVER"] = run.dir.file("no-cupsd.sock");
+    const auto result = run.run(dialog ? "S,S,N,N,cot" : "S,N,N,N,cot");
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(test::read_notice_log(run.notices),
+              dialog ? std::vector<test::LoggedNotice>{{"warning", "ZORPCOT 4.0", text}}
+                     : std::vector<test::LoggedNotice>{});
+    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), text + "\r\n");
+    EXPECT_EQ(slurp(run.out + "zorpcot.csv").rfind("NUEVO COT    ,", 0), 0u);
   }
-  for (const double below : below_row[10]) EXPECT_NEAR(below, below_row[10][0], 0.1);
-  const double font_ascent = (below_row[10][0] - below_row[12][0]) / 2;  // a, mm a point
-  EXPECT_NEAR(below_row[10][0] + 10 * font_ascent, kPageFontAscentMm, 0.2);
-
-  test::expect_picture_over_the_grid(job.document, run.dir.path());
 }
 
 // On the display: the print dialog or the preview, driven by keys, then the run's end.

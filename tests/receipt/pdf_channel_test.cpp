@@ -50,13 +50,13 @@ class PdfChannelTest : public ::testing::Test {
   std::string write_page(const std::function<void(ReceiptChannel&)>& draw,
                          const std::string& name = "receipt", DeviceRequest request = {}) {
     PdfChannel channel(clock, desktop, notices);
-    EXPECT_TRUE(channel.select_device(request));
-    channel.begin_document(name);
+    EXPECT_TRUE(channel.select_device(request).done());
+    EXPECT_TRUE(channel.begin_document(name).done());
     channel.set_preview_scale(1.2);
     channel.begin_page();
     draw(channel);
     channel.end_page();
-    channel.end_document();
+    EXPECT_TRUE(channel.end_document().done());
     return pdf_file_path_in_documents(name);
   }
   std::string pdf_file_path_in_documents(const std::string& name) const {
@@ -262,7 +262,8 @@ TEST_F(PdfChannelTest, OpensTheFinishedFileOnlyWithThePreviewFlag) {
   }
 }
 
-TEST_F(PdfChannelTest, AFileThatCannotBeCreatedIsLeftOutSilentlyButStillOpened) {
+// The channel says why; nothing is written, and with the preview flag nothing is opened.
+TEST_F(PdfChannelTest, AFileThatCannotBeCreatedFailsTheDocumentWithItsPath) {
   test::WorkingDirectory here(dir.path());
   dir.mkdir("taken.pdf");  // a directory in the file's place
   const std::pair<const char*, std::string> cases[] = {
@@ -271,14 +272,13 @@ TEST_F(PdfChannelTest, AFileThatCannotBeCreatedIsLeftOutSilentlyButStillOpened) 
   };
   for (const auto& [name, path] : cases) {
     SCOPED_TRACE(name);
-    desktop.opened.clear();
-    write_page([](ReceiptChannel& channel) { channel.draw_text(1, 1, "x", TextStyle{}); }, name,
-               DeviceRequest{false, true, false, kPaperA4, 7});
-    ASSERT_EQ(desktop.opened.size(), 1u);
-    EXPECT_EQ(desktop.opened[0].first, path);
-    EXPECT_EQ(desktop.opened[0].second, "<missing>");
+    PdfChannel channel(clock, desktop, notices);
+    EXPECT_TRUE(channel.select_device(DeviceRequest{false, true, false, kPaperA4, 7}).done());
+    EXPECT_EQ(channel.begin_document(name),
+              PrintOutcome::failed("NO SE PUEDE CREAR EL ARCHIVO " + path));
   }
   EXPECT_FALSE(test::exists(dir.file("missing")));
+  EXPECT_TRUE(desktop.opened.empty());
   EXPECT_TRUE(notices.shown.empty());
 }
 

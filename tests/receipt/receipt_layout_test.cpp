@@ -85,10 +85,11 @@ const std::vector<std::string> kTestModeReceipt = {
     "39 5 10 bold 0,0,0 |NUMERO UNICO     COT       DESTINATARIO                                   "
     "      |",
     "40 5 10 bold 0,0,0 |" + std::string(82, '-') + "|",
-    "41 5 10 bold 0,0,0 |9100010000012345  |",
+    "41 5 9 bold 0,0,0 |9100010000012345|",
     "41 22 10 bold 0,0,0 |123456789|",
     "41 32 10 bold 0,0,0 |RECIPIENT ONE   Street 1|",
-    "42 5 10 bold 0,0,0 |9100010000012346R|",
+    "42 5 9 bold 0,0,0 |9100010000012346|",
+    "42 20 10 bold 0,0,0 |R|",
     "42 22 10 bold 0,0,0 |4321|",
     "42 32 10 bold 0,0,0 |" + std::string(50, 'L') + "12345|",
 };
@@ -199,31 +200,13 @@ TEST(RecipientLookup, SixteenCharactersAgainstTrimmedKeysByExactEquality) {
   }
 }
 
-TEST(DrawnShipmentLine, OnlyAMarkerThatWouldFallOnTheCotColumnMovesLeft) {
-  struct Case {
-    std::string unique_number;
-    bool reprocessed;
-    std::string drawn;
-  };
-  const Case cases[] = {
-      {"9100010000012346", true, "9100010000012346R"},     // "R" on column 21, not 22
-      {"9100010000012346", false, "9100010000012346  "},   // blanks cover nothing
-      {"910001000001234", true, "910001000001234 R"},      // ends on column 21 already
-      {"91000100000123467", true, "91000100000123467 R"},  // the number itself runs on
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(drawn_shipment_line(GrantedCot{c.unique_number, c.reprocessed, ""}), c.drawn)
-        << c.unique_number;
-  }
-}
-
 TEST_F(ReceiptLayoutTest, ALineWithoutRecipientLeavesItsRecipientColumnEmpty) {
   outcome.clear_shipments();
   outcome.add_shipment(test::accepted_shipment("910001000001234", "77"));  // fifteen characters
   recipients = {{"910001000001234", "NEVER SHOWN"}};
   const auto lines = page();
   ASSERT_EQ(lines.size(), 17u);
-  EXPECT_EQ(lines[15], "41 5 10 bold 0,0,0 |910001000001234  |");
+  EXPECT_EQ(lines[15], "41 5 9 bold 0,0,0 |910001000001234|");
   EXPECT_EQ(lines[16], "41 22 10 bold 0,0,0 |77|");
 }
 

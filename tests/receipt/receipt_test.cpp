@@ -37,6 +37,8 @@ class ReceiptTest : public ::testing::Test {
     settings.pdf = true;
     settings.preview = false;
     settings.pdf_name = "cot";
+    settings.silent = false;
+    settings.error_file = dir.file("zorpcoterro.txt");
     Row shipment(kShipmentFields, "");
     set_field(shipment, ShipmentField::load_date, "20230809");
     set_field(shipment, ShipmentField::departure_date, "20230809");
@@ -54,6 +56,16 @@ class ReceiptTest : public ::testing::Test {
   void print() { print_receipt(settings, shipments, outcome, recipients, platform); }
 
   std::string receipt() const { return dir.file("docs/cot.pdf"); }
+
+  // The warnings shown and the error file's lines, both emptied.
+  using Said = std::pair<std::vector<test::ShownNotice>, std::string>;
+  Said problems() {
+    const auto shown = std::move(notices.shown);
+    notices.shown.clear();
+    const std::string lines = slurp(settings.error_file);
+    std::filesystem::remove(settings.error_file);
+    return {shown, lines};
+  }
 
   // Every word of the receipt on the grid, in pdftotext's order; the size is told apart by
   // the glyph box's height (ascent + descent = 0.786 em).
@@ -81,9 +93,8 @@ class ReceiptTest : public ::testing::Test {
   Recipients recipients;
 };
 
-// The whole page as a reader sees it, word by word on the grid. On row 42 the reprocessed
-// entry's "R" stands on column 21, clear of its COT's first digit on column 22 (the two touch,
-// so a reader takes number, marker and COT as one word).
+// The whole page as a reader sees it, word by word on the grid: the unique numbers at 9 points
+// on column 5 of their grid, the reprocessed entry's "R" a word of its own on column 20.
 // clang-format off
 const std::vector<GridWord> kBanner = {
     {3, 37, "***"}, {3, 41, "DOCUMENTO"}, {3, 51, "NO"}, {3, 54, "VALIDO"}, {3, 61, "***"},
@@ -109,7 +120,7 @@ const std::vector<GridWord> kShipments = {
     {28, 44, "2"}, {30, 44, "2"},
     {41, 5, "9100010000012345"}, {41, 22, "123456789"},
     {41, 32, "ACME"}, {41, 37, "(SUR)"}, {41, 45, "Av."}, {41, 49, "\\"}, {41, 51, "1"},
-    {42, 5, "9100010000012346R987654321"},
+    {42, 5, "9100010000012346"}, {42, 20, "R"}, {42, 22, "987654321"},
     {42, 32, "OTRO"}, {42, 37, "SA"}, {42, 42, "Calle"}, {42, 48, "2"},
 };
 // clang-format on
@@ -166,17 +177,61 @@ TEST_F(ReceiptTest, AnEmptyShipmentListCountsZeroAndDrawsNoLines) {
   EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, {{28, 44, "0"}, {30, 44, "0"}}}));
 }
 
+// A jurisdiction's picture that is missing or cannot be read is said, and the page comes out
+// without it; a jurisdiction without a picture says nothing.
 TEST_F(ReceiptTest, ThePictureOfTheJurisdictionFromTheWorkingDirectory) {
   dir.write("COTMENDOZA.JPG", form_picture());
-  const std::pair<const char*, std::size_t> cases[] = {
-      {"B", 1}, {"S", 1}, {"M", 1}, {"C", 0} /* no COTAGIP.JPG here */, {"b", 0}, {"X", 0}};
-  for (const auto& [jurisdiction, images] : cases) {
-    SCOPED_TRACE(jurisdiction);
-    settings.jurisdiction = jurisdiction;
+  dir.write("COTAGIP.JPG", "not a picture");
+  struct Case {
+    const char* jurisdiction;
+    std::size_t images;
+    std::string missing;  // the picture said to be missing
+  };
+  const Case cases[] = {{"B", 1, ""}, {"S", 1, ""}, {"M", 1, ""}, {"C", 0, "COTAGIP.JPG"},
+                        {"b", 0, ""}, {"X", 0, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jurisdiction);
+    settings.jurisdiction = c.jurisdiction;
     print();
-    EXPECT_EQ(image_count(receipt()), images);
+    EXPECT_EQ(image_count(receipt()), c.images);
     EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, kShipments}));
+    const std::string text = "COMPROBANTE SIN FORMULARIO: " + c.missing;
+    const Said said = c.missing.empty()
+                          ? Said{{}, "<missing>"}
+                          : Said{{{NoticeKind::warning, "ZORPCOT 4.0", text}}, text + "\r\n"};
+    EXPECT_EQ(problems(), said);
   }
+  std::filesystem::remove(dir.file("COTARBA.JPG"));
+  settings.jurisdiction = "B";
+  settings.silent = true;  // the line all the same
+  print();
+  EXPECT_EQ(problems().second, "COMPROBANTE SIN FORMULARIO: COTARBA.JPG\r\n");
+  EXPECT_EQ(image_count(receipt()), 0u);
+}
+
+// A PDF file that cannot be created: the warning by the silent rule, shown all the same when
+// the run asked for the preview, the error line always; the opener is not started.
+TEST_F(ReceiptTest, APdfFileThatCannotBeCreatedIsSaid) {
+  settings.pdf_name = dir.file("missing-folder/cot");
+  const std::string text =
+      "COMPROBANTE NO IMPRESO: NO SE PUEDE CREAR EL ARCHIVO " + settings.pdf_name + ".pdf";
+  const test::ShownNotice warning{NoticeKind::warning, "ZORPCOT 4.0", text};
+  struct Case {
+    bool silent, preview, shown;
+  };
+  for (const Case c :
+       {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.silent << c.preview);
+    settings.silent = c.silent;
+    settings.preview = c.preview;
+    print();
+    const auto [shown, lines] = problems();
+    EXPECT_EQ(shown,
+              c.shown ? std::vector<test::ShownNotice>{warning} : std::vector<test::ShownNotice>{});
+    EXPECT_EQ(lines, text + "\r\n");
+  }
+  EXPECT_TRUE(desktop.opened.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("missing-folder")));
 }
 
 TEST_F(ReceiptTest, PreviewOpensTheFileWhateverTheSelectFlag) {
@@ -195,17 +250,16 @@ TEST_F(ReceiptTest, PreviewOpensTheFileWhateverTheSelectFlag) {
 
 TEST_F(ReceiptTest, WithoutAPrintingServiceThePrinterKindSaysWhyAndSkipsTheReceipt) {
   settings.pdf = false;
-  settings.silent = true;  // shown all the same: the receipt the truck carries is missing
-  settings.version_title = "ZORPCOT 4.0";
+  settings.silent = true;  // shown only with the print dialog, where a person waits
+  const std::string text =
+      "COMPROBANTE NO IMPRESO: SIN SERVICIO DE IMPRESION (this desktop has no printing service)";
   for (bool select : {true, false}) {
     settings.choose_printer = select;
     print();
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("docs")));
-  const test::ShownNotice why{
-      NoticeKind::warning, "ZORPCOT 4.0",
-      "NO SE PUEDE IMPRIMIR EL COMPROBANTE: this desktop has no printing service"};
-  EXPECT_EQ(notices.shown, (std::vector<test::ShownNotice>{why, why}));
+  const Said said{{{NoticeKind::warning, "ZORPCOT 4.0", text}}, text + "\r\n" + text + "\r\n"};
+  EXPECT_EQ(problems(), said);
   EXPECT_TRUE(desktop.opened.empty());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,16 +15,19 @@ namespace zorpcot::test {
 // A run of the built zorpcot that obtains a COT for one shipment (unique number 091R...,
 // recipient "DESTINATARIO A1") from the built cot-sandbox and then produces its receipt as
 // the run argument's positions 8 to 12 say. The jurisdiction is B, so the receipt's picture
-// is COTARBA.JPG in the run's folder.
+// is COTARBA.JPG in the run's folder: the demo's form picture unless a test changes it.
 struct ReceiptRun : BinaryRun {
-  CotSandbox sandbox{dir.mkdir("sandbox"), {}, "123456"};
+  CotSandbox sandbox;
 
-  ReceiptRun() {
+  // sandbox_options: how cot-sandbox answers (by default it grants every shipment a new COT).
+  explicit ReceiptRun(const std::vector<std::string>& sandbox_options = {})
+      : sandbox(dir.mkdir("sandbox"), sandbox_options, "123456") {
     InstallationValues installation;
     installation.test_host = sandbox.host();
     install(installation);
     dir.write("in/zorpcotcabe.csv", header_line("091R", "A1"));
     dir.write("in/zorpcotarti.csv", "A1,P001,1,1200.50,KG,HARINA,kg,1\r\n");
+    std::filesystem::copy_file(ZORPCOT_SOURCE_DIR "/examples/COTARBA.JPG", dir.file("COTARBA.JPG"));
   }
 
   // The run argument, silent, with the receipt positions ("S,N,N,N,name").
@@ -44,6 +48,16 @@ struct ReceiptRun : BinaryRun {
     return std::make_unique<BackgroundProcess>(program.empty() ? system.program() : program,
                                                arguments, environment, dir.mkdir("zorpcot"),
                                                dir.path());
+  }
+};
+
+// A receipt run of two shipments like the demo's: 091R... granted a new COT and 093R...
+// (recipient "DESTINATARIO A3") reprocessed.
+struct ReprocessedReceiptRun : ReceiptRun {
+  ReprocessedReceiptRun() : ReceiptRun({"--reprocess", "093R"}) {
+    dir.write("in/zorpcotcabe.csv", header_line("091R", "A1") + header_line("093R", "A3"));
+    dir.write("in/zorpcotarti.csv",
+              "A1,P001,1,1200.50,KG,HARINA,kg,1\r\nA3,P003,2,80.00,KG,AZUCAR,kg,1\r\n");
   }
 };
 

@@ -75,7 +75,7 @@ int free_loopback_port() {
   return ntohs(address.sin_port);
 }
 
-TestPrinter::TestPrinter() {
+TestPrinter::TestPrinter(bool as_default) {
   // A short folder of its own: a socket path must stay under 108 bytes.
   std::string pattern = "/tmp/zorpcot-printer.XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -111,8 +111,9 @@ TestPrinter::TestPrinter() {
   device_env["CUPS_SERVER"] = socket_;
   device_ = std::make_unique<BackgroundProcess>(
       "/usr/sbin/ippeveprinter",
-      std::vector<std::string>{"-k", "-r", "off", "-f", "application/pdf", "-c", capture, "-p",
-                               std::to_string(port), "-d", dir_ + "/device",
+      // "-s 10,10": a colour printer (ten pages a minute in colour as in black).
+      std::vector<std::string>{"-k", "-r", "off", "-s", "10,10", "-f", "application/pdf", "-c",
+                               capture, "-p", std::to_string(port), "-d", dir_ + "/device",
                                "zorpcot test printer"},
       device_env, dir_ + "/ipp");
   wait_until([&] { return connects(port); }, "ippeveprinter did not start");
@@ -146,7 +147,9 @@ TestPrinter::TestPrinter() {
                   {"-p", queue(), "-E", "-v",
                    "ipp://127.0.0.1:" + std::to_string(port) + "/ipp/print", "-m", "everywhere"},
                   dir_, client_env);
-  const auto chosen = run_process("/usr/sbin/lpadmin", {"-d", queue()}, dir_, client_env);
+  ProcessResult chosen;
+  chosen.exit_status = 0;
+  if (as_default) chosen = run_process("/usr/sbin/lpadmin", {"-d", queue()}, dir_, client_env);
   if (added.exit_status != 0 || chosen.exit_status != 0) {
     throw std::runtime_error("lpadmin failed: " + added.err + chosen.err);
   }

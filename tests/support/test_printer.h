@@ -17,18 +17,20 @@ struct CapturedJob {
 
 // A printer for one test, without root's system printer and without fixed ports: a private
 // cupsd (own configuration, spool and socket) whose default queue prints to ippeveprinter on a
-// free loopback port, which keeps every job it receives; ippeveprinter gets a private D-Bus.
+// free loopback port, which keeps every job it receives, in colour; ippeveprinter gets a
+// private D-Bus.
 // Everything is stopped and removed when destroyed. Throws when it cannot start.
 class TestPrinter {
  public:
-  TestPrinter();
+  // as_default: the queue is the cupsd's default destination; else the cupsd has none.
+  explicit TestPrinter(bool as_default = true);
   ~TestPrinter();
   TestPrinter(const TestPrinter&) = delete;
   TestPrinter& operator=(const TestPrinter&) = delete;
 
   // CUPS_SERVER for clients of this printer's cupsd.
   const std::string& server() const { return socket_; }
-  // The queue's name; it is the cupsd's default destination.
+  // The queue's name.
   static const char* queue() { return "zorpcot-test"; }
   // Stops and resumes the cupsd (SIGSTOP, SIGCONT): a client then waits on it.
   void pause() const;

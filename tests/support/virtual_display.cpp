@@ -136,6 +136,17 @@ void VirtualDisplay::keys(const Window& window, const std::vector<std::string>& 
   xdotool(arguments);
 }
 
+std::string VirtualDisplay::focused_window() const {
+  auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+  if (reply == nullptr) return "";
+  const xcb_window_t focus = reply->focus;
+  std::free(reply);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+  return focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root
+             ? ""
+             : std::to_string(focus);
+}
+
 void VirtualDisplay::screenshot(const std::string& path) const {
   auto environment = kPath;
   environment["DISPLAY"] = name_;

@@ -44,6 +44,8 @@ class VirtualDisplay {
   // Gives the window the input focus, waits until it has it, and types the keys (xdotool
   // names: "Return", "Escape", "ctrl+p").
   void keys(const Window& window, const std::vector<std::string>& keys) const;
+  // The id of the window with the keyboard focus; "" when none has it (or the screen's root).
+  std::string focused_window() const;
   // The whole screen as a PNG file at path.
   void screenshot(const std::string& path) const;
   // How many pixels of the screen's rectangle are dark (text, icons, frames).

@@ -1,7 +1,6 @@
 #include "platform/desktop/page_recording.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 
@@ -23,11 +22,6 @@ QFont device_font(const PrintFont& font, QPaintDevice& device) {
 
 }  // namespace
 
-double page_font_ascent_mm(const PrintFont& page_font, QPrinter& printer) {
-  const QFontMetricsF metrics(device_font(page_font, printer), &printer);
-  return metrics.ascent() * kMmPerInch / printer.resolution();
-}
-
 bool paint_page(const PageRecording& page, QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) return false;
@@ -46,10 +40,15 @@ bool paint_page(const PageRecording& page, QPrinter& printer) {
       const auto& text = std::get<PageText>(element);
       painter.setFont(device_font(text.font, printer));
       painter.setPen(QColor(text.font.red, text.font.green, text.font.blue));
-      painter.drawText(at(text.x, text.y + page.ascent_mm), text.text);
+      painter.drawText(at(text.x, text.y), text.text);
     }
   }
   return painter.end();
+}
+
+PrintOutcome print_page(const PageRecording& page, QPrinter& printer) {
+  if (paint_page(page, printer)) return {};
+  return PrintOutcome::failed("FALLO EL TRABAJO DE IMPRESION");
 }
 
 }  // namespace zorpcot::desktop

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
 #include <QStyle>
+#include <QTranslator>
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -46,6 +49,17 @@ void keep_serious_messages(QtMsgType type, const QMessageLogContext& context,
   }
 }
 
+// The toolkit's own texts (print dialog, page set-up, file dialog, the preview's buttons) in
+// the user's language, from the translations the system installs for the toolkit; English
+// where there are none.
+void load_toolkit_translations() {
+  static QTranslator translator;
+  if (translator.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&translator);
+  }
+}
+
 }  // namespace
 
 void ensure_application(bool display) {
@@ -61,6 +75,7 @@ void ensure_application(bool display) {
   static char* argv[] = {program, platform_option, platforms.data(), nullptr};
   new QApplication(argc, argv);  // lives until the process ends
   std::setlocale(LC_ALL, locale.c_str());
+  load_toolkit_translations();
   // An empty window title must stay empty rather than show the program's name.
   QCoreApplication::setApplicationName(QString());
   QApplication::setQuitOnLastWindowClosed(false);

@@ -1,9 +1,14 @@
 #include "platform/desktop/qt_notice_box.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 
 namespace zorpcot::desktop {
 namespace {
@@ -11,7 +16,7 @@ namespace {
 QMessageBox::Icon icon_of(NoticeKind kind) {
   switch (kind) {
     case NoticeKind::information:
-      return QMessageBox::NoIcon;
+      return QMessageBox::Information;
     case NoticeKind::warning:
       return QMessageBox::Warning;
     case NoticeKind::stop:
@@ -21,12 +26,23 @@ QMessageBox::Icon icon_of(NoticeKind kind) {
 }
 
 // Ctrl+C copies the box as a text, title, text and button between rules, as message boxes
-// on Windows do.
+// on Windows do. Shown centred on the screen, with the keyboard focus.
 class NoticeBox final : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
 
  protected:
+  // After the box has taken its final size.
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (const QScreen* area = screen()) {
+      const QRect free = area->availableGeometry();
+      move(free.x() + (free.width() - width()) / 2, free.y() + (free.height() - height()) / 2);
+    }
+    raise();
+    activateWindow();
+  }
+
   void keyPressEvent(QKeyEvent* event) override {
     if (!event->matches(QKeySequence::Copy)) {
       QMessageBox::keyPressEvent(event);
@@ -37,6 +53,19 @@ class NoticeBox final : public QMessageBox {
                                           rule + QStringLiteral("OK\n") + rule);
   }
 };
+
+// Room for the title in the title bar: its text and, beside it, the window manager's icon and
+// buttons, which a box as narrow as its text would cut it short for.
+constexpr int kTitleBarAllowance = 160;
+
+void make_room_for_title(QMessageBox& box) {
+  const int title = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle());
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(
+        new QSpacerItem(title + kTitleBarAllowance, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
 
 }  // namespace
 
@@ -50,6 +79,7 @@ void show_notice_box(NoticeKind kind, const std::string& title, const std::strin
   box.setTextFormat(Qt::PlainText);
   box.setText(body);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  make_room_for_title(box);
   box.exec();
 }
 

@@ -26,8 +26,9 @@ constexpr int kHeightAllowance = 60;  // pixels taken off the page's height
 // Prints a copy of the page as a PDF file the person names.
 void save_as_pdf(QWidget& parent, const PageRecording& page, const QPrinter& printer) {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString path = QFileDialog::getSaveFileName(&parent, QStringLiteral("Save"), documents,
-                                                    QStringLiteral("PDF (*.pdf)"));
+  const QString path = QFileDialog::getSaveFileName(
+      &parent, QCoreApplication::translate("QPrintPreviewDialog", "Export to PDF"), documents,
+      QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return;
   QPrinter pdf(QPrinter::HighResolution);
   pdf.setOutputFormat(QPrinter::PdfFormat);
@@ -45,8 +46,10 @@ qreal zoom_for(const QPrintPreviewWidget& view, const QPrinter& printer, double 
   return wanted > 0 ? wanted / (page_inches * view.logicalDpiY()) : 1.0;
 }
 
-QAction* add_button(QToolBar& bar, const char* icon, const QString& text,
+// A button with the toolkit's own words for it (its preview dialog's), in the user's language.
+QAction* add_button(QToolBar& bar, const char* icon, const char* words,
                     const QKeySequence& key = QKeySequence()) {
+  const QString text = QCoreApplication::translate("QPrintPreviewDialog", words);
   QAction* action = bar.addAction(toolbar_icon(icon), text);
   action->setToolTip(key.isEmpty() ? text : text + QStringLiteral(" (") + key.toString() + ')');
   return action;
@@ -84,7 +87,7 @@ class PreviewKeys final : public QObject {
 
 }  // namespace
 
-bool show_preview(const PageRecording& page, QPrinter& printer, double scale) {
+PrintOutcome show_preview(const PageRecording& page, QPrinter& printer, double scale) {
   QDialog dialog;
   dialog.setWindowTitle(QStringLiteral("Print preview"));
   auto* view = new QPrintPreviewWidget(&printer, &dialog);
@@ -93,35 +96,34 @@ bool show_preview(const PageRecording& page, QPrinter& printer, double scale) {
 
   auto* bar = new QToolBar(&dialog);
   bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  bool printed = false;
-  QObject::connect(add_button(*bar, "window-close", QStringLiteral("Close")), &QAction::triggered,
-                   &dialog, &QDialog::reject);
-  QAction* print = add_button(*bar, "print", QStringLiteral("Print"), QKeySequence::Print);
+  PrintOutcome printed = PrintOutcome::cancelled();
+  QObject::connect(add_button(*bar, "window-close", "Close"), &QAction::triggered, &dialog,
+                   &QDialog::reject);
+  QAction* print = add_button(*bar, "print", "Print", QKeySequence::Print);
   QObject::connect(print, &QAction::triggered, [&] {
-    printed = paint_page(page, printer);
+    printed = print_page(page, printer);
     dialog.accept();
   });
-  QObject::connect(add_button(*bar, "document-save", QStringLiteral("Save")), &QAction::triggered,
+  QObject::connect(add_button(*bar, "document-save", "Export to PDF"), &QAction::triggered,
                    [&] { save_as_pdf(dialog, page, printer); });
   bar->addSeparator();
-  QObject::connect(add_button(*bar, "go-first", QStringLiteral("First")), &QAction::triggered,
+  QObject::connect(add_button(*bar, "go-first", "First page"), &QAction::triggered,
                    [view] { view->setCurrentPage(1); });
-  QObject::connect(add_button(*bar, "go-previous", QStringLiteral("Previous")), &QAction::triggered,
+  QObject::connect(add_button(*bar, "go-previous", "Previous page"), &QAction::triggered,
                    [view] { view->setCurrentPage(view->currentPage() - 1); });
-  QObject::connect(add_button(*bar, "go-next", QStringLiteral("Next")), &QAction::triggered,
+  QObject::connect(add_button(*bar, "go-next", "Next page"), &QAction::triggered,
                    [view] { view->setCurrentPage(view->currentPage() + 1); });
-  QObject::connect(add_button(*bar, "go-last", QStringLiteral("Last")), &QAction::triggered,
+  QObject::connect(add_button(*bar, "go-last", "Last page"), &QAction::triggered,
                    [view] { view->setCurrentPage(view->pageCount()); });
   bar->addSeparator();
-  QAction* zoom_in = add_button(*bar, "zoom-in", QStringLiteral("Zoom in"));
-  QAction* zoom_out = add_button(*bar, "zoom-out", QStringLiteral("Zoom out"));
+  QAction* zoom_in = add_button(*bar, "zoom-in", "Zoom in");
+  QAction* zoom_out = add_button(*bar, "zoom-out", "Zoom out");
   QObject::connect(zoom_in, &QAction::triggered, [view] { view->zoomIn(); });
   QObject::connect(zoom_out, &QAction::triggered, [view] { view->zoomOut(); });
-  QObject::connect(add_button(*bar, "page-setup", QStringLiteral("Options")), &QAction::triggered,
-                   [&] {
-                     QPageSetupDialog options(&printer, &dialog);
-                     if (options.exec() == QDialog::Accepted) view->updatePreview();
-                   });
+  QObject::connect(add_button(*bar, "page-setup", "Page setup"), &QAction::triggered, [&] {
+    QPageSetupDialog options(&printer, &dialog);
+    if (options.exec() == QDialog::Accepted) view->updatePreview();
+  });
   PreviewKeys keys(*print, *zoom_in, *zoom_out);
   qApp->installEventFilter(&keys);
 

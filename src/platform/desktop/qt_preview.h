@@ -10,7 +10,8 @@ namespace zorpcot::desktop {
 // viewing height times the scale less 60 pixels. Its buttons and keys: close (Escape), print
 // (Ctrl+P: prints the page on the printer and closes), save as PDF, first, previous, next and
 // last page (Home, Page Up, Page Down, End), zoom in and out (keypad + and -), page options.
-// Returns when it closes; true when the page was printed from it.
-bool show_preview(const PageRecording& page, QPrinter& printer, double scale);
+// Returns when it closes: done when the page was printed from it, cancelled when it was closed
+// without printing, failed when the print job failed.
+PrintOutcome show_preview(const PageRecording& page, QPrinter& printer, double scale);
 
 }  // namespace zorpcot::desktop

@@ -25,38 +25,47 @@ QString utf8(const std::string& text) {
 
 }  // namespace
 
-bool QtPrinter::select(const PrintRequest& request, const PrintFont& page_font) {
-  if ((request.dialog || request.preview) && !windows_available()) return false;
+PrintOutcome QtPrinter::select(const PrintRequest& request) {
+  if (request.dialog && !windows_available()) {
+    return PrintOutcome::failed("NO HAY PANTALLA PARA EL DIALOGO DE IMPRESION");
+  }
+  if (request.preview && !windows_available()) {
+    return PrintOutcome::failed("NO HAY PANTALLA PARA LA VISTA PREVIA");
+  }
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (!choose_printer(request.dialog)) {
+  const PrintOutcome chosen = choose_printer(request.dialog);
+  if (!chosen.done()) {
     printer_.reset();
-    return false;
+    return chosen;
   }
   printer_->setResolution(kResolution);
   apply_paper(request);
   preview_ = request.preview;
-  page_.ascent_mm = page_font_ascent_mm(page_font, *printer_);
-  return true;
+  return {};
 }
 
 // Qt falls back to writing a PDF file without a word when no printer is usable, and still
-// calls the printer valid: only a native printer of the name asked for counts, or a file the
-// person chose in the dialog.
-bool QtPrinter::choose_printer(bool dialog) {
+// calls the printer valid, and its dialog offers printing to a file: only a native printer of
+// the system counts, and the dialog opens only when there is one and offers no file.
+PrintOutcome QtPrinter::choose_printer(bool dialog) {
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    return PrintOutcome::failed("NO HAY IMPRESORAS DISPONIBLES");
+  }
   if (dialog) {
     printer_->setCopyCount(1);
     QPrintDialog chooser(printer_.get());
+    chooser.setOption(QAbstractPrintDialog::PrintToFile, false);
     chooser.setWindowFlag(Qt::WindowStaysOnTopHint);
-    if (chooser.exec() != QDialog::Accepted) return false;
-    if (printer_->outputFormat() == QPrinter::PdfFormat) {
-      return !printer_->outputFileName().isEmpty();
-    }
-    return !printer_->printerName().isEmpty();
+    if (chooser.exec() != QDialog::Accepted) return PrintOutcome::cancelled();
+  } else {
+    const QString name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty()) return PrintOutcome::failed("NO HAY IMPRESORA PREDETERMINADA");
+    printer_->setPrinterName(name);
   }
-  const QString name = QPrinterInfo::defaultPrinterName();
-  if (name.isEmpty()) return false;
-  printer_->setPrinterName(name);
-  return printer_->outputFormat() == QPrinter::NativeFormat && printer_->printerName() == name;
+  if (printer_->outputFormat() != QPrinter::NativeFormat || printer_->printerName().isEmpty()) {
+    return PrintOutcome::failed("NO SE PUEDE ABRIR LA IMPRESORA");
+  }
+  return {};
 }
 
 // For this job only; a setting the printer does not have is left as the printer has it.
@@ -66,9 +75,10 @@ void QtPrinter::apply_paper(const PrintRequest& request) {
   if (request.paper_source == kPaperSourceAutomatic) printer_->setPaperSource(QPrinter::Auto);
 }
 
-void QtPrinter::begin_document(const std::string& name) {
+PrintOutcome QtPrinter::begin_document(const std::string& name) {
   printer_->setDocName(utf8(name));
   page_.elements.clear();
+  return {};
 }
 
 void QtPrinter::set_preview_scale(double factor) {
@@ -95,18 +105,17 @@ void QtPrinter::draw_text(double x, double y, const std::string& text, const Pri
 // The page is painted and spooled on a thread of its own while the window thread goes on
 // handling events, so that the status window keeps repainting and blinking until the job is
 // with the spooler.
-void QtPrinter::end_document() {
-  if (preview_) {
-    show_preview(page_, *printer_, preview_scale_);
-    return;
-  }
+PrintOutcome QtPrinter::end_document() {
+  if (preview_) return show_preview(page_, *printer_, preview_scale_);
+  PrintOutcome printed;
   QEventLoop waiting;
   std::thread painter([&] {
-    paint_page(page_, *printer_);
+    printed = print_page(page_, *printer_);
     QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
   });
   waiting.exec();
   painter.join();
+  return printed;
 }
 
 }  // namespace zorpcot::desktop

@@ -12,15 +12,15 @@ namespace zorpcot::desktop {
 // drawn and painted on the printer, in the preview or into a saved PDF at the end.
 class QtPrinter final : public Printer {
  public:
-  bool select(const PrintRequest& request, const PrintFont& page_font) override;
-  void begin_document(const std::string& name) override;
+  PrintOutcome select(const PrintRequest& request) override;
+  PrintOutcome begin_document(const std::string& name) override;
   void set_preview_scale(double factor) override;
   bool draw_picture(const BoxMm& box, const std::string& file) override;
   void draw_text(double x, double y, const std::string& text, const PrintFont& font) override;
-  void end_document() override;
+  PrintOutcome end_document() override;
 
  private:
-  bool choose_printer(bool dialog);
+  PrintOutcome choose_printer(bool dialog);
   void apply_paper(const PrintRequest& request);
 
   std::unique_ptr<QPrinter> printer_;

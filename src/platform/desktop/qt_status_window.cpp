@@ -15,7 +15,9 @@ const char kText[] = "Printing ......";
 }  // namespace
 
 QtStatusWindow::QtStatusWindow() : text_(new QLabel(QString::fromLatin1(kText))) {
-  window_.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+  // Shown without taking the keyboard focus from the calling application.
+  window_.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+  window_.setAttribute(Qt::WA_ShowWithoutActivating);
   window_.setWindowTitle(QStringLiteral("zorpcot printing"));
   window_.setFixedSize(300, 120);
   auto* icon = new QLabel;

@@ -9,7 +9,7 @@
 namespace zorpcot::desktop {
 
 // A 300 x 120 window centred on the screen, with a printer icon and "Printing ......" shown
-// and hidden every 800 ms; kept above other windows.
+// and hidden every 800 ms; kept above other windows, never taking the keyboard focus.
 class QtStatusWindow final : public StatusWindow {
  public:
   QtStatusWindow();

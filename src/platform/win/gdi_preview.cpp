@@ -50,7 +50,7 @@ struct Preview {
   double sheet_height = 0;  // pixels
   int scroll_x = 0;
   int scroll_y = 0;
-  bool printed = false;
+  PrintOutcome printed = PrintOutcome::cancelled();
   bool closed = false;
 };
 
@@ -130,11 +130,11 @@ void paint(Preview& preview) {
 }
 
 void print_copies(Preview& preview) {
-  preview.printed = true;
+  bool printed = true;
   for (int copy = 0; copy < preview.job.copies; ++copy) {
-    preview.printed =
-        print_recorded_page(preview.printer, preview.page, preview.job.name) && preview.printed;
+    printed = print_recorded_page(preview.printer, preview.page, preview.job.name) && printed;
   }
+  preview.printed = printed ? PrintOutcome{} : PrintOutcome::failed(kPrintJobFailed);
   DestroyWindow(preview.window);
 }
 
@@ -343,9 +343,11 @@ bool print_recorded_page(HDC printer, HENHMETAFILE page, const std::wstring& nam
   return EndDoc(printer) > 0;
 }
 
-bool show_preview(HENHMETAFILE page, HDC printer, PreviewJob& job) {
+PrintOutcome show_preview(HENHMETAFILE page, HDC printer, PreviewJob& job) {
   Preview preview{page, printer, job};
-  if (create_preview_window(preview) == nullptr) return false;
+  if (create_preview_window(preview) == nullptr) {
+    return PrintOutcome::failed("NO SE PUEDE MOSTRAR LA VISTA PREVIA");
+  }
   const RECT view = view_area(preview);
   preview.sheet_height = std::max(50.0, (view.bottom - view.top) * job.scale - kHeightAllowance);
   ShowWindow(preview.window, SW_SHOWNORMAL);

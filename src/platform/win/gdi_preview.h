@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/printer.h"
+
 namespace zorpcot {
 
 // What printing from the preview needs: the job's name, the copies chosen in the print
@@ -22,6 +24,9 @@ struct PreviewJob {
 // corner; nullptr when it cannot be made.
 HDC record_page(HDC printer, const std::wstring& name);
 
+// The reason given when a print job fails.
+inline constexpr char kPrintJobFailed[] = "FALLO EL TRABAJO DE IMPRESION";
+
 // The recorded page as one print job named `name`; false when the job fails.
 bool print_recorded_page(HDC printer, HENHMETAFILE page, const std::wstring& name);
 
@@ -30,7 +35,8 @@ bool print_recorded_page(HDC printer, HENHMETAFILE page, const std::wstring& nam
 // one job per copy, then it closes), save (the page as an enhanced metafile), first, previous,
 // next and last page, zoom in and out (keypad + and -), options (the printer's settings for
 // this job); Page Up, Page Down, Home, End and the arrows move over the sheet. Returns when it
-// closes; true when the page was printed from it.
-bool show_preview(HENHMETAFILE page, HDC printer, PreviewJob& job);
+// closes: done when the page was printed from it, cancelled when it was closed without
+// printing, failed when it cannot be shown or the job fails.
+PrintOutcome show_preview(HENHMETAFILE page, HDC printer, PreviewJob& job);
 
 }  // namespace zorpcot

@@ -19,32 +19,49 @@ constexpr double kPointsPerInch = 72;
 constexpr int kPaperA4 = 9;
 constexpr int kPaperSourceAutomatic = 7;
 
-// A printer by name with the settings it was chosen with (the dialog's; none for the default).
+// A printer by name with the settings it was chosen with (the dialog's; none for the default),
+// or why none was.
 struct ChosenPrinter {
   std::wstring name;
   std::vector<BYTE> settings;
+  PrintOutcome outcome;
 };
 
-ChosenPrinter default_printer(const PrintingLibrary& library) {
-  DWORD size = 0;
-  library.get_default_printer(nullptr, &size);
-  if (size == 0) return {};
-  std::wstring name(size, L'\0');
-  if (!library.get_default_printer(name.data(), &size)) return {};
-  name.resize(wcslen(name.c_str()));
-  return {name, {}};
+// Whether the system has a printer at all (a local one or a connection).
+bool any_printer(const PrintingLibrary& library) {
+  DWORD needed = 0;
+  DWORD count = 0;
+  library.enum_printers(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0,
+                        &needed, &count);
+  return needed > 0;
 }
 
-// The print dialog with one copy preset; nothing when it is cancelled.
+ChosenPrinter default_printer(const PrintingLibrary& library) {
+  const ChosenPrinter none{{}, {}, PrintOutcome::failed("NO HAY IMPRESORA PREDETERMINADA")};
+  DWORD size = 0;
+  library.get_default_printer(nullptr, &size);
+  if (size == 0) return none;
+  std::wstring name(size, L'\0');
+  if (!library.get_default_printer(name.data(), &size)) return none;
+  name.resize(wcslen(name.c_str()));
+  return {name, {}, {}};
+}
+
+// The print dialog with one copy preset and no printing to a file; cancelled when the person
+// cancels it.
 ChosenPrinter printer_from_dialog(const PrintingLibrary& library) {
   PRINTDLGW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = GetActiveWindow();
-  dialog.Flags = PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
+  dialog.Flags = PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE;
   dialog.nCopies = 1;
   dialog.nFromPage = dialog.nToPage = dialog.nMinPage = dialog.nMaxPage = 1;
   ChosenPrinter chosen;
-  if (library.print_dialog(&dialog)) {
+  if (!library.print_dialog(&dialog)) {
+    chosen.outcome = library.dialog_error() == 0
+                         ? PrintOutcome::cancelled()
+                         : PrintOutcome::failed("NO SE PUEDE MOSTRAR EL DIALOGO DE IMPRESION");
+  } else {
     if (const auto* names = static_cast<const DEVNAMES*>(GlobalLock(dialog.hDevNames))) {
       chosen.name = reinterpret_cast<const wchar_t*>(names) + names->wDeviceOffset;
       GlobalUnlock(dialog.hDevNames);
@@ -117,13 +134,16 @@ GdiPrinter::~GdiPrinter() {
   if (printer_ != nullptr) DeleteDC(printer_);
 }
 
-bool GdiPrinter::select(const PrintRequest& request, const PrintFont& page_font) {
+PrintOutcome GdiPrinter::select(const PrintRequest& request) {
   const PrintingLibrary* library = printing_library();
-  if (library == nullptr) return false;
+  if (library == nullptr) return PrintOutcome::failed("SIN SERVICIO DE IMPRESION");
+  if (!any_printer(*library)) return PrintOutcome::failed("NO HAY IMPRESORAS DISPONIBLES");
   ChosenPrinter chosen = request.dialog ? printer_from_dialog(*library) : default_printer(*library);
-  if (chosen.name.empty()) return false;
+  if (!chosen.outcome.done()) return chosen.outcome;
+  const PrintOutcome unopened = PrintOutcome::failed("NO SE PUEDE ABRIR LA IMPRESORA");
+  if (chosen.name.empty()) return unopened;
   std::vector<BYTE> settings = job_settings(*library, chosen, request);
-  if (settings.empty()) return false;
+  if (settings.empty()) return unopened;
   auto& mode = *reinterpret_cast<DEVMODEW*>(settings.data());
   if (request.preview && (mode.dmFields & DM_COPIES) != 0) {
     // The preview prints one job per copy.
@@ -131,21 +151,14 @@ bool GdiPrinter::select(const PrintRequest& request, const PrintFont& page_font)
     mode.dmCopies = 1;
   }
   printer_ = CreateDCW(L"WINSPOOL", chosen.name.c_str(), nullptr, &mode);
-  if (printer_ == nullptr) return false;
+  if (printer_ == nullptr) return unopened;
   printer_name_ = chosen.name;
   settings_ = std::move(settings);
   preview_ = request.preview;
-  HFONT font = create_font(page_font);
-  HGDIOBJ previous = SelectObject(printer_, font);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(printer_, &metrics);
-  SelectObject(printer_, previous);
-  DeleteObject(font);
-  ascent_ = metrics.tmAscent;
-  return true;
+  return {};
 }
 
-void GdiPrinter::begin_document(const std::string& name) {
+PrintOutcome GdiPrinter::begin_document(const std::string& name) {
   name_ = wide_text(name, CP_UTF8);
   if (preview_) {
     page_ = record_page(printer_, name_);
@@ -161,6 +174,7 @@ void GdiPrinter::begin_document(const std::string& name) {
     SetTextAlign(page_, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
   }
   pump_window_messages();
+  return page_ != nullptr ? PrintOutcome{} : PrintOutcome::failed(kPrintJobFailed);
 }
 
 void GdiPrinter::set_preview_scale(double factor) {
@@ -216,7 +230,7 @@ void GdiPrinter::draw_text(double x, double y, const std::string& text, const Pr
   HFONT handle = create_font(font);
   HGDIOBJ previous = SelectObject(page_, handle);
   SetTextColor(page_, RGB(font.red, font.green, font.blue));
-  ExtTextOutW(page_, device_x(x), device_y(y) + ascent_, 0, nullptr, wide.data(),
+  ExtTextOutW(page_, device_x(x), device_y(y), 0, nullptr, wide.data(),
               static_cast<UINT>(wide.size()), nullptr);
   SelectObject(page_, previous);
   DeleteObject(handle);
@@ -225,27 +239,30 @@ void GdiPrinter::draw_text(double x, double y, const std::string& text, const Pr
 
 // The page goes to the spooler on a thread of its own while this thread keeps the status
 // window painting.
-void GdiPrinter::end_document() {
+PrintOutcome GdiPrinter::end_document() {
+  const PrintOutcome failed = PrintOutcome::failed(kPrintJobFailed);
   if (preview_) {
-    if (page_ == nullptr) return;
+    if (page_ == nullptr) return failed;
     HENHMETAFILE recorded = CloseEnhMetaFile(page_);
     page_ = nullptr;
-    if (recorded == nullptr) return;
+    if (recorded == nullptr) return failed;
     PreviewJob job{name_, copies_, preview_scale_, printer_name_, settings_};
-    show_preview(recorded, printer_, job);
+    const PrintOutcome printed = show_preview(recorded, printer_, job);
     DeleteEnhMetaFile(recorded);
-    return;
+    return printed;
   }
-  if (!job_started_) return;
-  run_while_pumping([this] {
+  if (!job_started_) return failed;
+  bool spooled = false;
+  run_while_pumping([&] {
     if (page_ != nullptr && EndPage(printer_) > 0) {
-      EndDoc(printer_);
+      spooled = EndDoc(printer_) > 0;
     } else {
       AbortDoc(printer_);
     }
   });
   job_started_ = false;
   page_ = nullptr;
+  return spooled ? PrintOutcome{} : failed;
 }
 
 }  // namespace zorpcot

@@ -20,12 +20,12 @@ class GdiPrinter final : public Printer {
   GdiPrinter(const GdiPrinter&) = delete;
   GdiPrinter& operator=(const GdiPrinter&) = delete;
 
-  bool select(const PrintRequest& request, const PrintFont& page_font) override;
-  void begin_document(const std::string& name) override;
+  PrintOutcome select(const PrintRequest& request) override;
+  PrintOutcome begin_document(const std::string& name) override;
   void set_preview_scale(double factor) override;
   bool draw_picture(const BoxMm& box, const std::string& file) override;
   void draw_text(double x, double y, const std::string& text, const PrintFont& font) override;
-  void end_document() override;
+  PrintOutcome end_document() override;
 
  private:
   int device_x(double mm) const;
@@ -38,7 +38,6 @@ class GdiPrinter final : public Printer {
   bool preview_ = false;
   double preview_scale_ = 2;
   int copies_ = 1;  // the dialog's copies, printed one job each from the preview
-  int ascent_ = 0;  // the page font's ascent in printer pixels
   std::wstring name_;
   std::wstring printer_name_;
   std::vector<BYTE> settings_;  // this job's DEVMODE

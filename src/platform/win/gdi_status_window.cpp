@@ -88,14 +88,14 @@ GdiStatusWindow::GdiStatusWindow() {
   register_window_class(kClass, status_procedure);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const RECT area = work_area();
-  window_ =
-      CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClass, L"zorpcot printing",
-                      WS_POPUP | WS_CAPTION, area.left + (area.right - area.left - kWidth) / 2,
-                      area.top + (area.bottom - area.top - kHeight) / 2, kWidth, kHeight, nullptr,
-                      nullptr, instance, &look_);
+  window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClass,
+                            L"zorpcot printing", WS_POPUP | WS_CAPTION,
+                            area.left + (area.right - area.left - kWidth) / 2,
+                            area.top + (area.bottom - area.top - kHeight) / 2, kWidth, kHeight,
+                            nullptr, nullptr, instance, &look_);
   if (window_ == nullptr) return;
   SetTimer(window_, kBlinkTimer, kBlinkMs, nullptr);
-  ShowWindow(window_, SW_SHOWNORMAL);
+  ShowWindow(window_, SW_SHOWNOACTIVATE);  // the calling application keeps the keyboard focus
   UpdateWindow(window_);
   pump_window_messages();
 }

@@ -18,11 +18,13 @@ HMODULE system_library(const wchar_t* name) {
 bool load(PrintingLibrary& functions) {
   const HMODULE spooler = system_library(L"winspool.drv");
   const HMODULE dialogs = system_library(L"comdlg32.dll");
-  return find(spooler, "GetDefaultPrinterW", functions.get_default_printer) &&
+  return find(spooler, "EnumPrintersW", functions.enum_printers) &&
+         find(spooler, "GetDefaultPrinterW", functions.get_default_printer) &&
          find(spooler, "OpenPrinterW", functions.open_printer) &&
          find(spooler, "ClosePrinter", functions.close_printer) &&
          find(spooler, "DocumentPropertiesW", functions.document_properties) &&
          find(dialogs, "PrintDlgW", functions.print_dialog) &&
+         find(dialogs, "CommDlgExtendedError", functions.dialog_error) &&
          find(dialogs, "GetSaveFileNameW", functions.save_file_dialog);
 }
 

@@ -19,7 +19,7 @@ UINT icon(NoticeKind kind) {
     case NoticeKind::stop:
       return MB_ICONERROR;
     case NoticeKind::information:
-      break;
+      return MB_ICONINFORMATION;
   }
   return 0;
 }
@@ -37,7 +37,8 @@ class MessageBoxNotices final : public Notices {
 }  // namespace
 
 void show_message_box(NoticeKind kind, const std::wstring& title, const std::wstring& text) {
-  MessageBoxW(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | icon(kind) | MB_SYSTEMMODAL);
+  MessageBoxW(GetActiveWindow(), text.c_str(), title.c_str(),
+              MB_OK | icon(kind) | MB_SYSTEMMODAL | MB_SETFOREGROUND);
 }
 
 std::unique_ptr<Notices> make_system_notices(const Environment&, DesktopSession&) {
