@@ -80,9 +80,9 @@ TEST(WindowsPrinting, WithThePrinterOffTheReceiptIsSaidNotPrinted) {
     const auto result = run.run(dialog ? "S,S,N,N,cot" : "S,N,N,N,cot");
 
     EXPECT_EQ(result.exit_status, 0) << result.err;
+    const std::vector<test::LoggedNotice> shown{{"warning", "ZORPCOT 4.0", text}};
     EXPECT_EQ(test::read_notice_log(run.notices),
-              dialog ? std::vector<test::LoggedNotice>{{"warning", "ZORPCOT 4.0", text}}
-                     : std::vector<test::LoggedNotice>{});
+              dialog ? shown : std::vector<test::LoggedNotice>{});
     EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), text + "\r\n");
     EXPECT_EQ(slurp(run.out + "zorpcot.csv").rfind("NUEVO COT    ,", 0), 0u);
   }

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <string_view>
 
 #include "platform/desktop/qt_application.h"
 
@@ -46,10 +47,13 @@ qreal zoom_for(const QPrintPreviewWidget& view, const QPrinter& printer, double 
   return wanted > 0 ? wanted / (page_inches * view.logicalDpiY()) : 1.0;
 }
 
-// A button with the toolkit's own words for it (its preview dialog's), in the user's language.
+// A button with the toolkit's own words for it (its preview dialog's, or its standard
+// buttons' for Close), in the user's language.
 QAction* add_button(QToolBar& bar, const char* icon, const char* words,
                     const QKeySequence& key = QKeySequence()) {
-  const QString text = QCoreApplication::translate("QPrintPreviewDialog", words);
+  const char* context =
+      std::string_view(words) == "Close" ? "QPlatformTheme" : "QPrintPreviewDialog";
+  const QString text = QCoreApplication::translate(context, words);
   QAction* action = bar.addAction(toolbar_icon(icon), text);
   action->setToolTip(key.isEmpty() ? text : text + QStringLiteral(" (") + key.toString() + ')');
   return action;
