@@ -56,6 +56,16 @@ struct PrintedBox {
   double left = 0, top = 0, width = 0, height = 0;
 };
 
+// The text with soft hyphens (U+00AD) read as hyphens: Wine's printer driver names the hyphen
+// glyph so that a reader takes it for the soft one, while the page shows the same dash.
+std::string plain_hyphens(std::string text) {
+  for (std::size_t at = text.find("\xC2\xAD"); at != std::string::npos;
+       at = text.find("\xC2\xAD", at)) {
+    text.replace(at, 2, "-");
+  }
+  return text;
+}
+
 std::vector<PrintedWord> printed_words(const std::string& pdf) {
   const auto listing = run_process("/usr/bin/pdftotext", {"-bbox", pdf, "-"}, "/", kPath);
   std::vector<PrintedWord> words;
@@ -71,10 +81,11 @@ std::vector<PrintedWord> printed_words(const std::string& pdf) {
       continue;
     }
     const auto end = line.find("</word>");
-    words.push_back(
-        {std::stod(line.substr(x + 6)) / kPointsPerMm, std::stod(line.substr(y + 6)) / kPointsPerMm,
-         line.substr(text + 2, end - text - 2), std::stod(line.substr(right + 6)) / kPointsPerMm,
-         std::stod(line.substr(bottom + 6)) / kPointsPerMm});
+    words.push_back({std::stod(line.substr(x + 6)) / kPointsPerMm,
+                     std::stod(line.substr(y + 6)) / kPointsPerMm,
+                     plain_hyphens(line.substr(text + 2, end - text - 2)),
+                     std::stod(line.substr(right + 6)) / kPointsPerMm,
+                     std::stod(line.substr(bottom + 6)) / kPointsPerMm});
   }
   return words;
 }

@@ -192,13 +192,36 @@ int GdiPrinter::device_y(double mm) const {
          GetDeviceCaps(printer_, PHYSICALOFFSETY);
 }
 
-// The face at its size in points on the printer (the em height, hence the negative height).
-HFONT GdiPrinter::create_font(const PrintFont& font) const {
-  const int height = static_cast<int>(
-      std::lround(font.size * GetDeviceCaps(printer_, LOGPIXELSY) / kPointsPerInch));
-  return CreateFontW(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+// The face with an em of `em` pixels on the printer (the em height, hence the negative height).
+HFONT GdiPrinter::create_font(const PrintFont& font, int em) const {
+  return CreateFontW(-em, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                      DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      FIXED_PITCH | FF_MODERN, wide_text(font.face, CP_UTF8).c_str());
+}
+
+// Each character's advance, in printer pixels, at the exact size asked. A font is made in whole
+// pixels (an em of 83 for 10 points at 600 dpi, not 83.3), which would shorten or stretch a
+// line by most of a character over 80; the face's own advances, measured at its design size,
+// are scaled to the exact em and rounded along the line.
+std::vector<INT> GdiPrinter::exact_advances(const PrintFont& font, const std::wstring& text) const {
+  constexpr int kDesignEm = 2048;
+  HFONT design = create_font(font, kDesignEm);
+  HGDIOBJ previous = SelectObject(printer_, design);
+  const double em = font.size * GetDeviceCaps(printer_, LOGPIXELSX) / kPointsPerInch;
+  std::vector<INT> advances;
+  double reached = 0;
+  long placed = 0;
+  for (const wchar_t c : text) {
+    INT width = 0;
+    GetCharWidth32W(printer_, c, c, &width);
+    reached += width * em / kDesignEm;
+    const long next = std::lround(reached);
+    advances.push_back(static_cast<INT>(next - placed));
+    placed = next;
+  }
+  SelectObject(printer_, previous);
+  DeleteObject(design);
+  return advances;
 }
 
 bool GdiPrinter::draw_picture(const BoxMm& box, const std::string& file) {
@@ -227,11 +250,14 @@ bool GdiPrinter::draw_picture(const BoxMm& box, const std::string& file) {
 void GdiPrinter::draw_text(double x, double y, const std::string& text, const PrintFont& font) {
   if (page_ == nullptr) return;
   const std::wstring wide = wide_text(text, CP_UTF8);
-  HFONT handle = create_font(font);
+  const std::vector<INT> advances = exact_advances(font, wide);
+  HFONT handle = create_font(
+      font, static_cast<int>(
+                std::lround(font.size * GetDeviceCaps(printer_, LOGPIXELSY) / kPointsPerInch)));
   HGDIOBJ previous = SelectObject(page_, handle);
   SetTextColor(page_, RGB(font.red, font.green, font.blue));
   ExtTextOutW(page_, device_x(x), device_y(y), 0, nullptr, wide.data(),
-              static_cast<UINT>(wide.size()), nullptr);
+              static_cast<UINT>(wide.size()), advances.data());
   SelectObject(page_, previous);
   DeleteObject(handle);
   pump_window_messages();

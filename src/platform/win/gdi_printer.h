@@ -30,7 +30,8 @@ class GdiPrinter final : public Printer {
  private:
   int device_x(double mm) const;
   int device_y(double mm) const;
-  HFONT create_font(const PrintFont& font) const;
+  HFONT create_font(const PrintFont& font, int em) const;
+  std::vector<INT> exact_advances(const PrintFont& font, const std::wstring& text) const;
 
   HDC printer_ = nullptr;  // the chosen printer with this job's settings
   HDC page_ = nullptr;     // where the page goes: the printer's job, or the preview's recording
