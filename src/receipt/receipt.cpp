@@ -23,17 +23,16 @@ class ReceiptProblems {
 
   // A receipt that did not come out, unless the person cancelled it; true when it came out.
   bool came_out(const PrintOutcome& outcome) {
-    if (outcome.kind == PrintOutcome::Kind::failed)
-      tell("COMPROBANTE NO IMPRESO: " + outcome.reason);
+    if (outcome.kind == PrintOutcome::Kind::failed) {
+      report_.problem("COMPROBANTE NO IMPRESO: " + outcome.reason, shown_);
+    }
     return outcome.done();
   }
-  void missing_picture(const std::string& file) { tell("COMPROBANTE SIN FORMULARIO: " + file); }
+  void missing_picture(const std::string& file) {
+    report_.problem("COMPROBANTE SIN FORMULARIO: " + file, shown_);
+  }
 
  private:
-  void tell(const std::string& text) {
-    report_.warning(text, report_.version(), shown_);
-    report_.error_line(text);
-  }
   Report report_;
   Shown shown_;
 };
