@@ -23,7 +23,7 @@ class ScriptedStream final : public zorpcot::Stream {
 
   bool send_all(std::string_view) override { return true; }
 
-  Received receive(char* buffer, std::size_t size) override {
+  Received receive(char* buffer, std::size_t size, zorpcot::WaitLength) override {
     if (!silence_given_ && given_ >= silence_at_) {
       silence_given_ = true;
       return {Status::timeout, 0};

@@ -19,6 +19,7 @@ packages=(
   xvfb xauth xdotool x11-utils                   # window tests on a virtual display
   x11-apps netpbm xclip                          # screenshots of the preview; a message box's copied text
   locales                                        # the es_AR.UTF-8 locale the window tests run under
+  nginx-light tinyproxy                          # real server software before the stand-in in e2e tests
   "$@"
 )
 

@@ -168,6 +168,7 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
   const std::optional<Submission> submission =
       submit(*batch, settings, *installation.installation, platform, report);
   erase_secret(settings.password);  // not needed after the exchange
+  erase_secret(installation.installation->proxy_password);
   if (!submission) {
     report.problem("ERROR AL TRAMITAR EL COT", Shown::unless_silent, Titled::untitled);
     return ended(RunResult::Kind::ended_early);

@@ -30,6 +30,9 @@ void take_entry(const IniEntry& entry, Entries& entries) {
   if (key == "test_host") installation.test_host = entry.value;
   if (key == "production_host") installation.production_host = entry.value;
   if (key == "ca_file") installation.ca_file = entry.value;
+  if (key == "proxy") installation.proxy = entry.value;
+  if (key == "proxy_user") installation.proxy_user = entry.value;
+  if (key == "proxy_password") installation.proxy_password = entry.value;
   if (key == "exchange_timeout_seconds") entries.exchange_timeout_seconds = entry.value;
   if (key == "max_reply_mib") entries.max_reply_mib = entry.value;
 }
@@ -43,6 +46,17 @@ bool read_limit(const std::string& text, int high, int& value) {
   if (number < 1 || number > high) return false;
   value = number;
   return true;
+}
+
+// "", "system", or a host and a port from 1 to 65535 after the last ":".
+bool proxy_setting(const std::string& text) {
+  if (text.empty() || text == "system") return true;
+  const std::size_t colon = text.rfind(':');
+  if (colon == 0 || colon == std::string::npos || colon + 6 < text.size()) return false;
+  const std::string port = text.substr(colon + 1);
+  if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int number = std::stoi(port);
+  return number >= 1 && number <= 65535;
 }
 
 bool digits(std::string_view text) {
@@ -120,6 +134,9 @@ InstallationLoad load_installation(const std::string& path) {
       return invalid_setting(path, std::string(key) + " DEBE SER host O host:puerto, SIN " +
                                        "ESQUEMA NI RUTA: " + value);
     }
+  }
+  if (!proxy_setting(installation.proxy)) {
+    return invalid_setting(path, "proxy DEBE SER host:puerto O system");
   }
   for (const auto& [key, text, high, value] :
        {std::tuple<const char*, const std::string&, int, int&>{

@@ -16,6 +16,9 @@ struct Installation {
   std::string test_host;               // "host" or "host:port"
   std::string production_host;         // "host" or "host:port"
   std::string ca_file;                 // optional extra trust anchors (PEM)
+  std::string proxy;                   // "", "host:port", or "system" (the user's settings)
+  std::string proxy_user;              // Basic authentication with the proxy when not ""
+  std::string proxy_password;          // secret: never shown, logged or written
   int exchange_timeout_seconds = 120;  // the whole exchange with the service, connection included
   int max_reply_mib = 64;              // the largest answer body taken, in MiB
   std::string path;                    // the file they were read from
@@ -33,7 +36,8 @@ std::string installation_path(const Environment& environment, const std::string&
 
 // Reads and checks the settings file. A missing or unreadable file, a CUIT missing or not
 // 11 digits (written plain or as 30-71234567-0), a host written as a URL (a scheme, a path:
-// the form is host or host:port), or a limit that is not a whole number in its range (exchange_timeout_seconds 1 to
+// the form is host or host:port), a proxy that is neither "system" nor host:port (port 1 to
+// 65535), or a limit that is not a whole number in its range (exchange_timeout_seconds 1 to
 // 86400, max_reply_mib 1 to 4096; both optional) gives the problem instead of the settings.
 struct InstallationLoad {
   std::optional<Installation> installation;

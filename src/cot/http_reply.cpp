@@ -62,11 +62,14 @@ class ReplyReader {
   // Appends everything the stream still gives to out.
   void take_rest(std::string& out) { take(std::numeric_limits<std::uint64_t>::max(), out); }
 
-  // Whether the reader ended because a wait ran out.
-  bool timed_out() const { return ended_ && last_ == Stream::Status::timeout; }
-
-  // After a wait ran out, goes on receiving; what is held stays.
-  void resume() { ended_ = false; }
+  // Whether the reply begins with a head: its first bytes are those of "HTTP/", or it ends
+  // before they differ (then its head is cut short).
+  bool head_first() {
+    static constexpr std::string_view kHead = "HTTP/";
+    while (held_.size() - start_ < kHead.size() && fill()) {
+    }
+    return kHead.starts_with(std::string_view(held_).substr(start_, kHead.size()));
+  }
 
   Reply::Failure failure() const { return failure_; }
   // The most the body may hold.
@@ -84,13 +87,19 @@ class ReplyReader {
     held_.erase(0, start_);  // drop what was consumed
     scanned_ -= start_;
     start_ = 0;
-    Stream::Received got = stream_.receive(piece_.data(), piece_.size());
-    last_ = got.status;
+    // The answer's first byte may take as long as the exchange allows; later ones one wait.
+    const WaitLength wait = begun_ ? WaitLength::single : WaitLength::rest_of_exchange;
+    Stream::Received got = stream_.receive(piece_.data(), piece_.size(), wait);
     if (got.status == Stream::Status::data && got.count > 0) {
       held_.append(piece_.data(), got.count);
+      begun_ = true;
       return true;
     }
-    if (got.status == Stream::Status::expired) failure_ = Reply::Failure::expired;
+    // A first wait that ran out ran to the exchange's end, whatever rounding said.
+    if (got.status == Stream::Status::expired ||
+        (!begun_ && got.status == Stream::Status::timeout)) {
+      failure_ = Reply::Failure::expired;
+    }
     ended_ = true;
     return false;
   }
@@ -103,7 +112,7 @@ class ReplyReader {
   std::size_t start_ = 0;    // first unconsumed byte in held_
   std::size_t scanned_ = 0;  // held_ holds no LF between start_ and here
   bool ended_ = false;
-  Stream::Status last_ = Stream::Status::data;
+  bool begun_ = false;  // a byte has arrived
 };
 
 // The most a Content-Length makes the reader set aside before the bytes arrive.
@@ -180,16 +189,17 @@ std::string chunked_body(ReplyReader& reader) {
   return body;
 }
 
-// The body by the framing rules, or "" when the head did not arrive whole.
-std::string body_of(ReplyReader& reader) {
-  if (!reader.line()) {  // the status line, unexamined
-    if (!reader.timed_out()) return "";
-    // No status line in time: a reply without headers, taken whole from its first byte.
-    reader.resume();
+// The body by the framing rules, or "" when the head did not arrive whole; the status line
+// goes to status_line.
+std::string body_of(ReplyReader& reader, std::string& status_line) {
+  if (!reader.head_first()) {  // a reply without a head, taken whole
     std::string everything;
     reader.take_rest(everything);
     return everything;
   }
+  std::optional<std::string> status = reader.line();
+  if (!status) return "";
+  status_line = std::move(*status);
 
   Framing framing;
   for (;;) {
@@ -218,8 +228,9 @@ std::string body_of(ReplyReader& reader) {
 
 Reply read_reply(Stream& stream, std::uint64_t max_body) {
   ReplyReader reader(stream, max_body);
-  Reply reply{body_of(reader), Reply::Failure::none};
-  if (reader.failure() != Reply::Failure::none) reply = Reply{"", reader.failure()};
+  Reply reply;
+  reply.body = body_of(reader, reply.status_line);
+  if (reader.failure() != Reply::Failure::none) reply = Reply{"", reader.failure(), ""};
   return reply;
 }
 

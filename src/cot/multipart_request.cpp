@@ -66,15 +66,21 @@ bool MultipartBody::send(Stream& stream) {
          stream.send_all(after_file_);
 }
 
-std::string request_head(std::string_view host, std::string_view boundary,
+std::string request_head(const Endpoint& endpoint, std::string_view boundary,
                          std::uint64_t body_length) {
   std::string head;
-  head += "POST " + std::string(kServicePath) + " HTTP/1.1\r\n";
-  head += "Host: " + std::string(host) + "\r\n";
+  head += "POST " + request_target(endpoint) + " HTTP/1.1\r\n";
+  head += "Host: " + endpoint.host + "\r\n";
   head += "User-agent: Mozilla/3.0 compatible\r\n";
   head += "Connection: close\r\n";
   head += "Content-Type: multipart/form-data; boundary=" + std::string(boundary) + "\r\n";
   head += "Content-Length: " + std::to_string(body_length) + "\r\n";
+  if (!endpoint.tls && !endpoint.proxy.authorization.empty()) {
+    // Reserved first, so that the text holding the secret is not moved and left behind.
+    const std::string_view name = "Proxy-Authorization: ";
+    head.reserve(head.size() + name.size() + endpoint.proxy.authorization.size() + 4);
+    head.append(name).append(endpoint.proxy.authorization).append("\r\n");
+  }
   head += "\r\n";
   return head;
 }

@@ -11,6 +11,7 @@
 namespace zorpcot {
 
 class Stream;
+struct Endpoint;
 
 // One field of the form: name and value as given (encoded when the body is built).
 struct FormField {
@@ -52,8 +53,9 @@ class MultipartBody {
   std::string after_file_;  // the CR LF after the file's bytes and the closing delimiter
 };
 
-// The request line, the header lines and the empty line of the POST to the service path.
-std::string request_head(std::string_view host, std::string_view boundary,
+// The request line, the header lines and the empty line of the POST to the endpoint's service
+// path (its absolute URL through a proxy without TLS, with the proxy's authorization).
+std::string request_head(const Endpoint& endpoint, std::string_view boundary,
                          std::uint64_t body_length);
 
 }  // namespace zorpcot

@@ -1,6 +1,10 @@
 #include "cot/service_endpoint.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/installation.h"
+#include "platform/secrets.h"
 
 namespace zorpcot {
 namespace {
@@ -16,20 +20,73 @@ int port_number(std::string_view text) {
   return port <= 65535 ? port : 0;
 }
 
+// Splits "name:port" into host and port; a text without ":" keeps the port given.
+void split_host(std::string text, std::string& host, int& port) {
+  const std::size_t colon = text.rfind(':');
+  if (colon != std::string::npos) {
+    port = port_number(std::string_view(text).substr(colon + 1));
+    text.resize(colon);
+  }
+  host = std::move(text);
+}
+
+// The bytes in base64, in a text reserved up front so that no partial copy is left behind.
+std::string base64(std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string encoded;
+  encoded.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    const std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
+    std::uint32_t group = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      group = group << 8 | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+      encoded += i <= count ? kDigits[(group >> (18 - 6 * i)) & 0x3F] : '=';
+    }
+  }
+  return encoded;
+}
+
+// The proxy of the settings, none when not set (or "system" and the system names none).
+ProxyServer proxy_server(const Installation& installation, bool tls, const Network& network) {
+  ProxyServer proxy;
+  const std::string setting =
+      installation.proxy == "system" ? network.system_proxy(tls) : installation.proxy;
+  if (setting.empty()) return proxy;
+  split_host(setting, proxy.host, proxy.port);
+  if (!installation.proxy_user.empty()) {
+    std::string credentials;
+    credentials.reserve(installation.proxy_user.size() + 1 + installation.proxy_password.size());
+    credentials.append(installation.proxy_user).append(":").append(installation.proxy_password);
+    std::string token = base64(credentials);
+    erase_secret(credentials);
+    proxy.authorization.reserve(6 + token.size());
+    proxy.authorization.append("Basic ").append(token);
+    erase_secret(token);
+  }
+  return proxy;
+}
+
 }  // namespace
 
-Endpoint service_endpoint(const Installation& installation, ServiceMode mode) {
+Endpoint service_endpoint(const Installation& installation, ServiceMode mode,
+                          const Network& network) {
   Endpoint endpoint;
   endpoint.tls = mode == ServiceMode::production;
   endpoint.port = endpoint.tls ? 443 : 80;
-  endpoint.host = endpoint.tls ? installation.production_host : installation.test_host;
+  split_host(endpoint.tls ? installation.production_host : installation.test_host, endpoint.host,
+             endpoint.port);
   if (endpoint.tls) endpoint.ca_file = installation.ca_file;
-  std::size_t colon = endpoint.host.rfind(':');
-  if (colon != std::string::npos) {
-    endpoint.port = port_number(std::string_view(endpoint.host).substr(colon + 1));
-    endpoint.host.resize(colon);
-  }
+  endpoint.proxy = proxy_server(installation, endpoint.tls, network);
   return endpoint;
+}
+
+std::string request_target(const Endpoint& endpoint) {
+  if (endpoint.proxy.host.empty() || endpoint.tls) return std::string(kServicePath);
+  const std::string port = endpoint.port == 80 ? "" : ":" + std::to_string(endpoint.port);
+  return "http://" + endpoint.host + port + std::string(kServicePath);
 }
 
 }  // namespace zorpcot

@@ -5,6 +5,7 @@
 #include "cot/http_reply.h"
 #include "cot/multipart_request.h"
 #include "cot/service_endpoint.h"
+#include "platform/connection_failure.h"
 #include "platform/network.h"
 #include "platform/random.h"
 #include "platform/secrets.h"
@@ -14,24 +15,48 @@ namespace {
 
 constexpr std::uint64_t kBoundaryDraws = 100000000000;  // 11 digits
 
+// The status code and reason phrase of a status line whose code is not 2xx ("502 Bad
+// Gateway"); "" for a success, and for a reply without a head or a status line without a code.
+std::string status_other_than_success(std::string_view status_line) {
+  const std::size_t space = status_line.find(' ');
+  if (space == std::string_view::npos) return "";
+  std::string_view status = status_line.substr(space + 1);
+  while (status.starts_with(' ')) status.remove_prefix(1);
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const bool success = status.size() >= 3 && status[0] == '2' && digit(status[1]) &&
+                       digit(status[2]) && (status.size() == 3 || status[3] == ' ');
+  return success ? "" : std::string(status);
+}
+
 void report_connection_failure(Report& report, const std::string& description) {
-  const std::string message = "ERROR DE CONEXION: " + description;
-  report.problem(message, Shown::unless_silent);
+  report.problem("ERROR DE CONEXION: " + description, Shown::unless_silent);
 }
 
-// The description of a reply given up.
-std::string reply_failure(const Reply& reply, const Installation& installation) {
-  if (reply.failure == Reply::Failure::expired) {
-    return "Exchange timeout (over " + std::to_string(installation.exchange_timeout_seconds) +
-           " s)";
+// The description of a reply given up, or of a proxy that refused the request; "" for a reply
+// to take as the answer.
+std::string reply_failure(const Reply& reply, const Endpoint& endpoint,
+                          const Installation& installation) {
+  if (reply.failure == Reply::Failure::none) {
+    // Without TLS the proxy answers in the service's place when it wants credentials.
+    const std::string status = status_other_than_success(reply.status_line);
+    const bool proxy_answered =
+        !endpoint.proxy.host.empty() && !endpoint.tls && status.starts_with("407");
+    return proxy_answered ? proxy_failure_description(ProxyFailure::authentication,
+                                                      endpoint.proxy.name(), "HTTP " + status)
+                          : "";
   }
-  return "Reply too large (over " + std::to_string(installation.max_reply_mib) +
-         " MiB or a line over " + std::to_string(kMaxReplyLine / 1024) + " KiB)";
+  if (reply.failure == Reply::Failure::expired) {
+    return "TIEMPO MAXIMO DEL INTERCAMBIO AGOTADO (exchange_timeout_seconds = " +
+           std::to_string(installation.exchange_timeout_seconds) + ")";
+  }
+  return "RESPUESTA DEL SERVICIO DEMASIADO GRANDE (max_reply_mib = " +
+         std::to_string(installation.max_reply_mib) + ", line limit " +
+         std::to_string(kMaxReplyLine / 1024) + " KiB)";
 }
 
-// Sends the request and reads the reply; the copies of the password made for the request are
-// erased once it is sent.
-Reply post_and_read(Stream& stream, const std::string& host, const std::string& request_path,
+// Sends the request and reads the reply; the copies of the passwords made for the request and
+// the endpoint's proxy authorization are erased once it is sent.
+Reply post_and_read(Stream& stream, Endpoint& endpoint, const std::string& request_path,
                     const RunSettings& settings, const Installation& installation,
                     Platform& platform) {
   const std::string boundary = boundary_string(platform.random.below(kBoundaryDraws));
@@ -40,8 +65,11 @@ Reply post_and_read(Stream& stream, const std::string& host, const std::string& 
   {
     MultipartBody body(boundary, fields, request_path);  // erases its copy when it goes
     erase_secret(fields[1].value);
+    std::string head = request_head(endpoint, boundary, body.length());
     // The outcome of sending is not looked at: the reply, if any, decides.
-    if (stream.send_all(request_head(host, boundary, body.length()))) body.send(stream);
+    if (stream.send_all(head)) body.send(stream);
+    erase_secret(head);
+    erase_secret(endpoint.proxy.authorization);
   }
   return read_reply(stream, static_cast<std::uint64_t>(installation.max_reply_mib) << 20);
 }
@@ -53,23 +81,29 @@ std::optional<std::string> exchange_request(const std::string& request_path,
                                             const Installation& installation, Platform& platform,
                                             Report& report) {
   Operation op("exchange_request");
-  const Endpoint endpoint = service_endpoint(installation, settings.mode);
+  Endpoint endpoint = service_endpoint(installation, settings.mode, platform.network);
   const Timeouts timeouts{kServiceTimeoutMs, installation.exchange_timeout_seconds * 1000};
   Connection connection = platform.network.open(endpoint, timeouts);
   if (!connection.stream) {
+    erase_secret(endpoint.proxy.authorization);
     report_connection_failure(report, connection.error);
     return std::nullopt;
   }
-  Reply reply = post_and_read(*connection.stream, endpoint.host, request_path, settings,
-                              installation, platform);
+  Reply reply =
+      post_and_read(*connection.stream, endpoint, request_path, settings, installation, platform);
   connection.stream.reset();  // closes the connection
-  if (reply.failure != Reply::Failure::none) {
-    report_connection_failure(report, reply_failure(reply, installation));
+  const std::string failure = reply_failure(reply, endpoint, installation);
+  if (!failure.empty()) {
+    report_connection_failure(report, failure);
     return std::nullopt;
   }
   // Created only for a whole reply, so that a connection failure leaves no answer file.
   File answer_file = create_line_file(settings.answer_file);
   append_line(answer_file, reply.body);
+  // An error page of a server names its cause here; the body is interpreted all the same.
+  const std::string status = status_other_than_success(reply.status_line);
+  if (!status.empty())
+    report.problem("RESPUESTA DEL SERVICIO: HTTP " + status, Shown::unless_silent);
   return std::move(reply.body);
 }
 

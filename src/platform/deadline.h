@@ -24,6 +24,10 @@ class Deadline {
   std::chrono::steady_clock::time_point end_;
 };
 
+// How long a wait may last: one wait timeout, or the rest of the exchange (the wait for the
+// first byte of an answer, which a busy service starts late).
+enum class WaitLength { single, rest_of_exchange };
+
 // The bounds of one exchange: every single wait, and the end of the whole exchange, which
 // begins when these are made.
 class ExchangeClock {
@@ -31,6 +35,10 @@ class ExchangeClock {
   ExchangeClock(int wait_ms, int exchange_ms) : wait_ms_(wait_ms), end_(exchange_ms) {}
   // For a wait starting now: the wait timeout, cut short by the end of the exchange.
   Deadline next_wait() const { return Deadline::earlier(Deadline(wait_ms_), end_); }
+  // For a wait of the length starting now.
+  Deadline next_wait(WaitLength length) const {
+    return length == WaitLength::single ? next_wait() : end_;
+  }
   int wait_ms() const { return wait_ms_; }
   bool expired() const { return end_.passed(); }
 

@@ -109,6 +109,40 @@ TEST(Installation, CuitsAndHostsAsInstallersWriteThem) {
   }
 }
 
+TEST(Installation, ProxyIsHostAndPortOrSystem) {
+  test::TempDir dir;
+  const std::string base = "[installation]\ncompany_cuit=20111111112\norigin_cuit=30000000000\n";
+  const std::string refused = ": proxy DEBE SER host:puerto O system";
+  const struct {
+    std::string proxy;
+    std::string problem;  // the error line's end; "" when the settings load
+  } cases[] = {{"", ""},
+               {"system", ""},
+               {"proxy.example:3128", ""},
+               {"127.0.0.1:65535", ""},
+               {"proxy.example", refused},
+               {":3128", refused},
+               {"proxy.example:0", refused},
+               {"proxy.example:65536", refused},
+               {"proxy.example:31a8", refused},
+               {"proxy.example:9999999999", refused},
+               {"SYSTEM", refused}};
+  for (const auto& c : cases) {
+    const std::string path = dir.write(
+        "z.conf", base + "proxy = " + c.proxy + "\nproxy_user = u\nproxy_password = p w\n");
+    const auto loaded = load_installation(path);
+    if (c.problem.empty()) {
+      ASSERT_TRUE(loaded.installation) << c.proxy << loaded.problem.error_line;
+      EXPECT_EQ(loaded.installation->proxy, c.proxy);
+      EXPECT_EQ(loaded.installation->proxy_user, "u");
+      EXPECT_EQ(loaded.installation->proxy_password, "p w");
+    } else {
+      EXPECT_FALSE(loaded.installation) << c.proxy;
+      EXPECT_EQ(loaded.problem.error_line, "CONFIGURACION INVALIDA EN " + path + c.problem);
+    }
+  }
+}
+
 TEST(Installation, PathChoice) {
   test::TempDir dir;
   const std::string beside = dir.write("bin/zorpcot.conf", "");

@@ -1,6 +1,6 @@
 // Reading the service's reply from a real loopback connection: every framing, early ends,
-// silences and a status line that comes late. The stream's wait is shortened to keep the
-// tests quick; the submission itself uses 5000 ms (see service_submission_test).
+// silences, a reply that begins late and one without a head. The stream's wait is shortened
+// to keep the tests quick; the submission itself uses 5000 ms.
 #include "cot/http_reply.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ using Steps = std::vector<LoopbackServer::Step>;
 
 constexpr int kWaitMs = 500;
 constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
-// Halfway through the raw read that follows a missed status line: clear of both waits' ends.
+// Later than one wait.
 constexpr int kLateMs = kWaitMs * 3 / 2;
 
 struct ReplyCase {
@@ -32,8 +32,8 @@ struct ReplyCase {
 Reply reply_from(LoopbackServer& server, std::uint64_t max_body, int exchange_ms = 120000) {
   auto network = make_system_network();
   Connection connection =
-      network->open({"127.0.0.1", server.port(), false, ""}, Timeouts{kWaitMs, exchange_ms});
-  if (!connection.stream) return Reply{"<no connection: " + connection.error + ">"};
+      network->open({"127.0.0.1", server.port(), false, "", {}}, Timeouts{kWaitMs, exchange_ms});
+  if (!connection.stream) return Reply{"<no connection: " + connection.error + ">", {}, ""};
   Reply reply = read_reply(*connection.stream, max_body);
   connection.stream.reset();
   server.finish();
@@ -152,21 +152,58 @@ TEST(HttpReply, EarlyEndOrSilenceKeepsWhatArrived) {
   }
 }
 
-TEST(HttpReply, StatusLineLaterThanOneWaitMakesTheWholeReplyTheBody) {
-  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n<a>1</a> and more";
+TEST(HttpReply, LateReplyStillHasItsHeadReadAndAReplyWithoutHeadIsTakenWhole) {
+  // The first byte may come long after one wait; the waits between bytes stay short.
+  const std::string late = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
   const ReplyCase cases[] = {
-      {"nothing within the wait, then the reply", {{reply, kLateMs}}, kClose, reply},
-      {"part of the status line, silence, then the rest",
-       {{"HTTP/1.1 2"}, {"00 OK\r\n\r\nbody", kLateMs}},
+      {"chunked reply starting after three waits",
+       {{late, kWaitMs * 3}, {"5\r\n<a>1<\r\n", 50}, {"4\r\n/a>\n\r\n0\r\n\r\n", 50}},
+       kStayOpen,
+       "<a>1</a>\n"},
+      {"head split inside HTTP/ after a late start",
+       {{"HT", kLateMs}, {"TP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", 50}},
        kClose,
-       "HTTP/1.1 200 OK\r\n\r\nbody"},
-      {"nothing at all: the raw read ends at the next silence", {}, kStayOpen, ""},
+       "abc"},
+      {"no head: everything until close",
+       {{"<a>1</a>", kLateMs}, {"\r\nHTTP/1.1 200 OK\r\n", 50}},
+       kClose,
+       "<a>1</a>\r\nHTTP/1.1 200 OK\r\n"},
+      {"no head: until a wait runs out", {{"<a/>"}}, kStayOpen, "<a/>"},
+      {"closes after part of HTTP/", {{"HTT"}}, kClose, ""},
+      {"a lower-case head is no head",
+       {{"http/1.1 200 OK\r\n\r\nx"}},
+       kClose,
+       "http/1.1 200 OK\r\n\r\nx"},
   };
   for (const ReplyCase& c : cases) {
     LoopbackServer server(
         {.reply = c.reply, .read_request = false, .close_after_reply = c.close_after_reply});
-    EXPECT_EQ(read_from(server), c.body) << c.what;
+    const Reply reply = reply_from(server, kNoLimit);
+    EXPECT_EQ(reply.failure, Reply::Failure::none) << c.what;
+    EXPECT_EQ(reply.body, c.body) << c.what;
   }
+}
+
+TEST(HttpReply, StatusLineIsKeptAsItCame) {
+  const ReplyCase cases[] = {
+      {"502",
+       {{"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 1\r\n\r\nx"}},
+       kClose,
+       "HTTP/1.1 502 Bad Gateway"},
+      {"bare LF", {{"HTTP/1.0 200 OK\n\nx"}}, kClose, "HTTP/1.0 200 OK"},
+      {"no head", {{"<a/>"}}, kClose, ""},
+  };
+  for (const ReplyCase& c : cases) {
+    LoopbackServer server({.reply = c.reply, .read_request = false});
+    EXPECT_EQ(reply_from(server, kNoLimit).status_line, c.body) << c.what;
+  }
+}
+
+TEST(HttpReply, NoFirstByteWithinTheExchangeIsExpired) {
+  LoopbackServer server({.read_request = false, .close_after_reply = false});
+  const Reply reply = reply_from(server, kNoLimit, kWaitMs * 3);
+  EXPECT_EQ(reply.failure, Reply::Failure::expired);
+  EXPECT_EQ(reply.body, "");
 }
 
 TEST(HttpReply, RepliesPastTheLimitsAreGivenUp) {

@@ -126,10 +126,17 @@ TEST(ServiceExchange, BoundaryIsTwentySevenHyphensAndElevenDigits) {
   EXPECT_EQ(boundary_string(99999999999), "---------------------------99999999999");
 }
 
-TEST(ServiceExchange, EndpointComesFromTheModeAndTheHostSetting) {
+// A network whose user settings name a proxy for each scheme.
+class SystemProxyNetwork final : public Network {
+ public:
+  Connection open(const Endpoint&, const Timeouts&) override { return {}; }
+  std::string system_proxy(bool tls) const override {
+    return tls ? "secure.proxy:8443" : "plain.proxy:8080";
+  }
+};
+
+TEST(ServiceExchange, EndpointComesFromTheModeAndTheHostAndProxySettings) {
   Installation installation;
-  installation.test_host = "test.example";
-  installation.production_host = "prod.example";
   installation.ca_file = "/etc/extra.pem";
   constexpr ServiceMode kTest = ServiceMode::test;
   constexpr ServiceMode kProduction = ServiceMode::production;
@@ -137,25 +144,96 @@ TEST(ServiceExchange, EndpointComesFromTheModeAndTheHostSetting) {
     ServiceMode mode;
     std::string test_host;
     std::string production_host;
+    std::string proxy;
     Endpoint endpoint;
+    std::string target;
   };
+  const std::string path(kServicePath);
   const Case cases[] = {
-      {kTest, "test.example", "prod.example", {"test.example", 80, false, ""}},
-      {kProduction, "test.example", "prod.example", {"prod.example", 443, true, "/etc/extra.pem"}},
-      {kTest, "127.0.0.1:8080", "prod.example", {"127.0.0.1", 8080, false, ""}},
-      {kProduction, "test.example", "localhost:8443", {"localhost", 8443, true, "/etc/extra.pem"}},
-      {kTest, "test.example:99999", "", {"test.example", 0, false, ""}},
-      {kTest, "test.example:", "", {"test.example", 0, false, ""}},
-      {kTest, "test.example:8o", "", {"test.example", 0, false, ""}},
+      {kTest, "test.example", "prod.example", "", {"test.example", 80, false, "", {}}, path},
+      {kProduction,
+       "test.example",
+       "prod.example",
+       "",
+       {"prod.example", 443, true, "/etc/extra.pem", {}},
+       path},
+      {kTest, "127.0.0.1:8080", "prod.example", "", {"127.0.0.1", 8080, false, "", {}}, path},
+      {kProduction,
+       "test.example",
+       "localhost:8443",
+       "",
+       {"localhost", 8443, true, "/etc/extra.pem", {}},
+       path},
+      {kTest, "test.example:99999", "", "", {"test.example", 0, false, "", {}}, path},
+      {kTest, "test.example:", "", "", {"test.example", 0, false, "", {}}, path},
+      {kTest, "test.example:8o", "", "", {"test.example", 0, false, "", {}}, path},
+      {kTest,
+       "test.example",
+       "",
+       "10.0.0.1:3128",
+       {"test.example", 80, false, "", {"10.0.0.1", 3128, ""}},
+       "http://test.example" + path},
+      {kTest,
+       "127.0.0.1:8080",
+       "",
+       "10.0.0.1:3128",
+       {"127.0.0.1", 8080, false, "", {"10.0.0.1", 3128, ""}},
+       "http://127.0.0.1:8080" + path},
+      {kProduction,
+       "",
+       "prod.example",
+       "10.0.0.1:3128",
+       {"prod.example", 443, true, "/etc/extra.pem", {"10.0.0.1", 3128, ""}},
+       path},
+      {kTest,
+       "test.example",
+       "",
+       "system",
+       {"test.example", 80, false, "", {"plain.proxy", 8080, ""}},
+       "http://test.example" + path},
+      {kProduction,
+       "",
+       "prod.example",
+       "system",
+       {"prod.example", 443, true, "/etc/extra.pem", {"secure.proxy", 8443, ""}},
+       path},
   };
   for (const Case& c : cases) {
     installation.test_host = c.test_host;
     installation.production_host = c.production_host;
-    Endpoint endpoint = service_endpoint(installation, c.mode);
-    EXPECT_EQ(endpoint.host, c.endpoint.host) << c.test_host;
-    EXPECT_EQ(endpoint.port, c.endpoint.port) << c.test_host;
-    EXPECT_EQ(endpoint.tls, c.endpoint.tls) << c.test_host;
-    EXPECT_EQ(endpoint.ca_file, c.endpoint.ca_file) << c.test_host;
+    installation.proxy = c.proxy;
+    Endpoint endpoint = service_endpoint(installation, c.mode, SystemProxyNetwork());
+    const std::string what = c.test_host + " " + c.production_host + " " + c.proxy;
+    EXPECT_EQ(endpoint.host, c.endpoint.host) << what;
+    EXPECT_EQ(endpoint.port, c.endpoint.port) << what;
+    EXPECT_EQ(endpoint.tls, c.endpoint.tls) << what;
+    EXPECT_EQ(endpoint.ca_file, c.endpoint.ca_file) << what;
+    EXPECT_EQ(endpoint.proxy.host, c.endpoint.proxy.host) << what;
+    EXPECT_EQ(endpoint.proxy.port, c.endpoint.proxy.port) << what;
+    EXPECT_EQ(endpoint.proxy.authorization, "") << what;
+    EXPECT_EQ(request_target(endpoint), c.target) << what;
+  }
+}
+
+TEST(ServiceExchange, ProxyUserGivesBasicAuthorization) {
+  Installation installation;
+  installation.test_host = "test.example";
+  installation.proxy = "10.0.0.1:3128";
+  const struct {
+    std::string user;
+    std::string password;
+    std::string authorization;
+  } cases[] = {{"", "ignored", ""},
+               {"Aladdin", "open sesame", "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ=="},
+               {"a", "", "Basic YTo="},
+               {"ab", "c:d", "Basic YWI6Yzpk"}};
+  for (const auto& c : cases) {
+    installation.proxy_user = c.user;
+    installation.proxy_password = c.password;
+    EXPECT_EQ(
+        service_endpoint(installation, ServiceMode::test, SystemProxyNetwork()).proxy.authorization,
+        c.authorization)
+        << c.user;
   }
 }
 
@@ -206,6 +284,46 @@ TEST(ServiceExchange, ExistingAnswerFileIsReplacedAndMissingFolderLosesOnlyTheFi
   }
 }
 
+TEST(ServiceExchange, StatusOtherThanSuccessIsNamedAfterTheAnswerIsSaved) {
+  struct Case {
+    std::string status_line;  // "" for a reply without a head
+    bool silent;
+    std::string line;  // the error-file line, "" for none
+  };
+  const Case cases[] = {
+      {"HTTP/1.1 502 Bad Gateway", false, "RESPUESTA DEL SERVICIO: HTTP 502 Bad Gateway"},
+      {"HTTP/1.1 413 Request Entity Too Large", true,
+       "RESPUESTA DEL SERVICIO: HTTP 413 Request Entity Too Large"},
+      {"HTTP/1.0 301 Moved Permanently", false,
+       "RESPUESTA DEL SERVICIO: HTTP 301 Moved Permanently"},
+      {"HTTP/1.1 404", false, "RESPUESTA DEL SERVICIO: HTTP 404"},
+      {"HTTP/1.1 2000 Odd", false, "RESPUESTA DEL SERVICIO: HTTP 2000 Odd"},
+      {"HTTP/1.1 200 OK", false, ""},
+      {"HTTP/1.1 204", false, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    ServiceRun service(dir);
+    service.settings.silent = c.silent;
+    const std::string head =
+        c.status_line.empty() ? "" : c.status_line + "\r\nContent-Length: 8\r\n\r\n";
+    LoopbackServer server({.reply = {{head + "<a>1</a>"}}});
+    service.installation.test_host = host_of(server);
+
+    EXPECT_EQ(service.exchange(), "<a>1</a>") << c.status_line;
+
+    EXPECT_EQ(slurp(service.settings.answer_file), "<a>1</a>\r\n") << c.status_line;
+    std::vector<ShownNotice> notices;
+    if (!c.line.empty() && !c.silent) {
+      notices.push_back({NoticeKind::warning, "ZORPCOT 4.0", c.line});
+    }
+    EXPECT_EQ(service.notices.shown, notices) << c.status_line;
+    EXPECT_EQ(slurp(service.settings.error_file), c.line.empty() ? "<missing>" : c.line + "\r\n")
+        << c.status_line;
+  }
+}
+
 TEST(ServiceExchange, ConnectionThatCannotBeOpenedIsReportedAndLeavesNoAnswerFile) {
   test::TempDir dir;
   test::TestCa ca(dir.path(), "agency");
@@ -226,9 +344,11 @@ TEST(ServiceExchange, ConnectionThatCannotBeOpenedIsReportedAndLeavesNoAnswerFil
       {"refused, silent", true, nullptr, refusing_host, "ERROR DE CONEXION: ECONNREFUSED"},
       {"unresolvable name", false, nullptr, "bad..name", "ERROR DE CONEXION: HOSTNOTFOUND"},
       {"certificate for another host", false, &other_host, "",
-       "ERROR DE CONEXION: TLS: certificate verify failed (hostname mismatch)"},
+       "ERROR DE CONEXION: CERTIFICADO DEL SERVIDOR EMITIDO PARA OTRO NOMBRE (hostname "
+       "mismatch)"},
       {"certificate from an untrusted CA", false, &untrusted, "",
-       "ERROR DE CONEXION: TLS: certificate verify failed (unable to get local issuer "
+       "ERROR DE CONEXION: CERTIFICADO DEL SERVIDOR SIN AUTORIDAD CONFIABLE (unable to get local "
+       "issuer "
        "certificate)"},
   };
   for (const Case& c : cases) {
@@ -262,18 +382,22 @@ TEST(ServiceExchange, ConnectionThatCannotBeOpenedIsReportedAndLeavesNoAnswerFil
   }
 }
 
-TEST(ServiceExchange, ServerThatNeverAnswersGivesAnEmptyAnswerAfterTheWaits) {
-  // The status line does not come within 5000 ms; the reply is then read raw until a
-  // further 5000 ms pass in silence. Nothing came, so the answer is empty.
+TEST(ServiceExchange, ServerThatNeverAnswersIsAConnectionFailureAtTheExchangeBound) {
+  // The answer's first byte is awaited past the 5000 ms waits, up to the exchange's bound.
   test::TempDir dir;
   ServiceRun service(dir);
   LoopbackServer server({.close_after_reply = false});
   service.installation.test_host = host_of(server);
+  service.installation.exchange_timeout_seconds = 6;
 
-  EXPECT_EQ(service.exchange(), "");
+  EXPECT_EQ(service.exchange(), std::nullopt);
 
-  EXPECT_EQ(slurp(service.settings.answer_file), "\r\n");
-  EXPECT_TRUE(service.notices.shown.empty());
+  const std::string message =
+      "ERROR DE CONEXION: TIEMPO MAXIMO DEL INTERCAMBIO AGOTADO (exchange_timeout_seconds = 6)";
+  EXPECT_EQ(service.notices.shown,
+            (std::vector<ShownNotice>{{NoticeKind::warning, "ZORPCOT 4.0", message}}));
+  EXPECT_EQ(slurp(service.settings.error_file), message + "\r\n");
+  EXPECT_FALSE(test::exists(service.settings.answer_file));
   EXPECT_NE(server.finish().received.find("name=\"file\""), std::string::npos);
 }
 

@@ -168,8 +168,8 @@ TEST_F(ServiceSandbox, ServesHttpsWithTheGivenCertificate) {
   refused->installation.ca_file = stranger.ca_file();
   EXPECT_FALSE(refused->exchange());
   EXPECT_EQ(slurp(refused->settings.error_file),
-            "ERROR DE CONEXION: TLS: certificate verify failed (unable to get local issuer "
-            "certificate)\r\n");
+            "ERROR DE CONEXION: CERTIFICADO DEL SERVIDOR SIN AUTORIDAD CONFIABLE (unable to get "
+            "local issuer certificate)\r\n");
   EXPECT_NE(sandbox.wait_for_log("TLS handshake failed"), "");
   const std::string log = sandbox.log();
   EXPECT_EQ(log.find("numeroComprobante"), std::string::npos);

@@ -87,7 +87,8 @@ TEST(HostilePeer, DrippingServerIsCutOffAtTheExchangeBound) {
     // Generous: proves that the run ended long before the server would have.
     EXPECT_LT(seconds_since(start), 30.0);
     EXPECT_EQ(result.exit_status, 0) << result.err;
-    run.expect_connection_failure("Exchange timeout (over 3 s)");
+    run.expect_connection_failure(
+        "TIEMPO MAXIMO DEL INTERCAMBIO AGOTADO (exchange_timeout_seconds = 3)");
     EXPECT_NE(server.finish().received.find("Content-Disposition"), std::string::npos);
   }
 }
@@ -106,7 +107,8 @@ TEST(HostilePeer, EndlessReplyStaysUnderTheMemoryCeiling) {
     const test::ProcessResult result =
         run.zorpcot(0, test_host(server.port(), "max_reply_mib = 8\n"));
     EXPECT_EQ(result.exit_status, 0) << result.err;
-    run.expect_connection_failure("Reply too large (over 8 MiB or a line over 64 KiB)");
+    run.expect_connection_failure(
+        "RESPUESTA DEL SERVICIO DEMASIADO GRANDE (max_reply_mib = 8, line limit 64 KiB)");
     EXPECT_LT(result.peak_memory_kib, kMemoryCeilingKib);
     server.finish();
   }
@@ -157,7 +159,9 @@ TEST(HostilePeer, OldTlsServerGetsNoRequest) {
     EXPECT_TRUE(outcome.accepted) << version;
     EXPECT_FALSE(outcome.handshake_done) << version;
     EXPECT_EQ(outcome.received, "") << version;
-    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt").rfind("ERROR DE CONEXION: TLS: ", 0), 0u)
+    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt")
+                  .rfind("ERROR DE CONEXION: FALLO LA NEGOCIACION TLS CON EL SERVIDOR (", 0),
+              0u)
         << slurp(run.out + "zorpcoterro.txt");
     EXPECT_FALSE(test::exists(run.out + "cotrespuesta.xml"));
   }
@@ -175,7 +179,8 @@ TEST(HostilePeer, CaFileThatIsAFifoEndsTheRunBeforeConnecting) {
   const test::ProcessResult result = run.zorpcot(1, installation);
 
   EXPECT_EQ(result.exit_status, 0) << result.err;
-  run.expect_connection_failure("TLS: the CA file is not a regular file");
+  run.expect_connection_failure("EL ARCHIVO DE CERTIFICADOS ca_file NO ES UN ARCHIVO COMUN (" +
+                                installation.ca_file + ")");
 }
 
 // The real user id of the running zorpcot and the owner of its /proc/<pid>/status ({-1, -1}
@@ -192,9 +197,10 @@ std::pair<long, long> process_and_proc_owner(pid_t pid) {
 
 TEST(HostilePeer, RunningProcessIsNotDumpableAndWritesNoCoreFile) {
   Binary run;
-  // The server reads the request and stays silent: the run waits for the answer meanwhile.
+  // The server reads the request and stays silent: the run waits for the answer meanwhile,
+  // until the exchange's bound.
   LoopbackServer server({.close_after_reply = false});
-  run.install(test_host(server.port(), ""));
+  run.install(test_host(server.port(), "exchange_timeout_seconds = 8\n"));
   // The kernel hands the files of a process's /proc entry to root when it is not dumpable:
   // seen only from a run under another user, so a test running as root starts it as nobody.
   std::string program = ZORPCOT_BINARY;

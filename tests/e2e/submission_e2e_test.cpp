@@ -116,9 +116,16 @@ TEST(SubmissionE2E, UnverifiedServersAreRefusedBeforeAnythingIsSent) {
     const char* what;
     std::vector<std::string> names;  // the server certificate's DNS names
     bool trusted_issuer;             // its issuer is the settings' ca_file
+    std::string error;               // the error line up to the system's detail
   };
-  const Case cases[] = {{"unknown issuer", {"localhost"}, false},
-                        {"other host", {"cot.example.invalid"}, true}};
+  const Case cases[] = {{"unknown issuer",
+                         {"localhost"},
+                         false,
+                         "ERROR DE CONEXION: CERTIFICADO DEL SERVIDOR SIN AUTORIDAD CONFIABLE ("},
+                        {"other host",
+                         {"cot.example.invalid"},
+                         true,
+                         "ERROR DE CONEXION: CERTIFICADO DEL SERVIDOR EMITIDO PARA OTRO NOMBRE ("}};
   for (const Case& c : cases) {
     Binary run;
     test::TestCa ca(run.dir.mkdir("ca"), "agency");
@@ -136,8 +143,7 @@ TEST(SubmissionE2E, UnverifiedServersAreRefusedBeforeAnythingIsSent) {
 
     EXPECT_EQ(result.exit_status, 0) << result.err;
     const std::string errors = slurp(run.out + "zorpcoterro.txt");
-    EXPECT_EQ(errors.rfind("ERROR DE CONEXION: TLS: certificate verify failed", 0), 0u)
-        << c.what << ": " << errors;
+    EXPECT_EQ(errors.rfind(c.error, 0), 0u) << c.what << ": " << errors;
     EXPECT_EQ(sandbox.log().find("POST"), std::string::npos) << c.what;
     EXPECT_FALSE(test::exists(run.out + "cotrespuesta.xml")) << c.what;
   }

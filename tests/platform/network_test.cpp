@@ -35,7 +35,7 @@ Drained drain(Stream& stream) {
   Drained drained;
   char buffer[4096];
   for (;;) {
-    Stream::Received got = stream.receive(buffer, sizeof buffer);
+    Stream::Received got = stream.receive(buffer, sizeof buffer, WaitLength::single);
     if (got.status != Stream::Status::data) {
       drained.end = got.status;
       return drained;
@@ -52,12 +52,12 @@ TEST(SystemNetwork, NamesTheFailureOfEachKindOfUnopenableConnection) {
     std::string error;
   };
   const Case cases[] = {
-      {"refused", {"127.0.0.1", refusing.port(), false, ""}, "ECONNREFUSED"},
-      {"refused before TLS", {"127.0.0.1", refusing.port(), true, ""}, "ECONNREFUSED"},
+      {"refused", {"127.0.0.1", refusing.port(), false, "", {}}, "ECONNREFUSED"},
+      {"refused before TLS", {"127.0.0.1", refusing.port(), true, "", {}}, "ECONNREFUSED"},
       // glibc rejects a name with an empty label before any query is sent (checked with
       // strace: no socket but the local name-service cache's), so nothing leaves the machine.
-      {"empty label", {"bad..name", 80, false, ""}, "HOSTNOTFOUND"},
-      {"port out of range", {"127.0.0.1", 0, false, ""}, "EINVAL"},
+      {"empty label", {"bad..name", 80, false, "", {}}, "HOSTNOTFOUND"},
+      {"port out of range", {"127.0.0.1", 0, false, "", {}}, "EINVAL"},
   };
   auto network = make_system_network();
   for (const Case& c : cases) {
@@ -96,7 +96,7 @@ TEST(SystemNetwork, ConnectionNotEstablishedInTimeIsTimeout) {
   // A listener with a full accept queue drops further SYNs, so a new connection hangs.
   IdleListener listener(0);
   auto network = make_system_network();
-  Endpoint endpoint{"127.0.0.1", listener.port(), false, ""};
+  Endpoint endpoint{"127.0.0.1", listener.port(), false, "", {}};
   std::vector<Connection> filling;
   Connection connection;
   for (int i = 0; i < 4 && connection.error.empty(); ++i) {
@@ -129,14 +129,14 @@ TEST(SystemNetwork, PlainStreamCarriesBytesAndReportsCloseAndSilence) {
       {.reply = {{"reply then silence"}}, .read_request = false, .close_after_reply = false});
   auto network = make_system_network();
 
-  Connection first = network->open({"127.0.0.1", closing.port(), false, ""}, kShortWaitMs);
+  Connection first = network->open({"127.0.0.1", closing.port(), false, "", {}}, kShortWaitMs);
   ASSERT_NE(first.stream, nullptr) << first.error;
   EXPECT_TRUE(first.stream->send_all("GET / HTTP/1.1\r\n\r\n"));
   Drained closed = drain(*first.stream);
   EXPECT_EQ(closed.bytes, "reply and close");
   EXPECT_EQ(closed.end, Stream::Status::closed);
 
-  Connection second = network->open({"localhost", silent.port(), false, ""}, kShortWaitMs);
+  Connection second = network->open({"localhost", silent.port(), false, "", {}}, kShortWaitMs);
   ASSERT_NE(second.stream, nullptr) << second.error;
   Drained timed_out = drain(*second.stream);
   EXPECT_EQ(timed_out.bytes, "reply then silence");
@@ -164,7 +164,7 @@ TEST_F(SystemNetworkTls, VerifiedServerByNameOrAddressCarriesTheExchange) {
     LoopbackServer server({.reply = {{"HTTP/1.1 200 OK\r\n\r\nanswer"}},
                            .cert_file = good.cert_file,
                            .key_file = good.key_file});
-    Connection connection = network->open({host, server.port(), true, ca.ca_file()}, 2000);
+    Connection connection = network->open({host, server.port(), true, ca.ca_file(), {}}, 2000);
     ASSERT_NE(connection.stream, nullptr) << host << ": " << connection.error;
     EXPECT_TRUE(connection.stream->send_all(request)) << host;
     Drained reply = drain(*connection.stream);
@@ -188,19 +188,21 @@ TEST_F(SystemNetworkTls, UnverifiableServerFailsTheConnectionAndGetsNothing) {
   };
   const Case cases[] = {
       {"another host name", other_name, "localhost", ca.ca_file(),
-       "TLS: certificate verify failed (hostname mismatch)"},
+       "CERTIFICADO DEL SERVIDOR EMITIDO PARA OTRO NOMBRE (hostname mismatch)"},
       {"another address", other_name, "127.0.0.1", ca.ca_file(),
-       "TLS: certificate verify failed (IP address mismatch)"},
+       "CERTIFICADO DEL SERVIDOR EMITIDO PARA OTRO NOMBRE (IP address mismatch)"},
       {"untrusted CA", untrusted, "localhost", ca.ca_file(),
-       "TLS: certificate verify failed (unable to get local issuer certificate)"},
+       "CERTIFICADO DEL SERVIDOR SIN AUTORIDAD CONFIABLE (unable to get local issuer "
+       "certificate)"},
       {"no extra anchors", untrusted, "localhost", "",
-       "TLS: certificate verify failed (unable to get local issuer certificate)"},
+       "CERTIFICADO DEL SERVIDOR SIN AUTORIDAD CONFIABLE (unable to get local issuer "
+       "certificate)"},
   };
   for (const Case& c : cases) {
     LoopbackServer server({.reply = {{"HTTP/1.1 200 OK\r\n\r\nanswer"}},
                            .cert_file = c.certificate.cert_file,
                            .key_file = c.certificate.key_file});
-    Connection connection = network->open({c.host, server.port(), true, c.ca_file}, 2000);
+    Connection connection = network->open({c.host, server.port(), true, c.ca_file, {}}, 2000);
     EXPECT_EQ(connection.stream, nullptr) << c.what;
     EXPECT_EQ(connection.error, c.error) << c.what;
     LoopbackServer::Outcome outcome = server.finish();
@@ -219,17 +221,20 @@ TEST_F(SystemNetworkTls, CaFileMustBeARegularFileReadBeforeConnecting) {
     std::string ca_file;
     std::string error;
   } cases[] = {
-      {dir.file("missing.pem"), "TLS: cannot read the CA file"},
-      {dir.write("empty.pem", "no certificate here\n"), "TLS: cannot read the CA file"},
-      {fifo, "TLS: the CA file is not a regular file"},  // used to hang waiting for a writer
-      {dir.mkdir("folder.pem"), "TLS: the CA file is not a regular file"},
+      {dir.file("missing.pem"), "NO SE PUEDE LEER EL ARCHIVO DE CERTIFICADOS ca_file"},
+      {dir.write("empty.pem", "no certificate here\n"),
+       "NO SE PUEDE LEER EL ARCHIVO DE CERTIFICADOS ca_file"},
+      // used to hang waiting for a writer
+      {fifo, "EL ARCHIVO DE CERTIFICADOS ca_file NO ES UN ARCHIVO COMUN"},
+      {dir.mkdir("folder.pem"), "EL ARCHIVO DE CERTIFICADOS ca_file NO ES UN ARCHIVO COMUN"},
   };
   for (const auto& c : cases) {
-    Connection connection = network->open({"127.0.0.1", refusing.port(), true, c.ca_file}, 2000);
+    Connection connection =
+        network->open({"127.0.0.1", refusing.port(), true, c.ca_file, {}}, 2000);
     EXPECT_EQ(connection.stream, nullptr) << c.ca_file;
-    EXPECT_EQ(connection.error, c.error) << c.ca_file;
+    EXPECT_EQ(connection.error, c.error + " (" + c.ca_file + ")") << c.ca_file;
   }
-  Connection control = network->open({"127.0.0.1", refusing.port(), true, ca.ca_file()}, 2000);
+  Connection control = network->open({"127.0.0.1", refusing.port(), true, ca.ca_file(), {}}, 2000);
   EXPECT_EQ(control.error, "ECONNREFUSED");
 }
 
@@ -241,7 +246,7 @@ TEST_F(SystemNetworkTls, PeerGoneWhileSendingFailsTheSendAndNothingElse) {
     LoopbackServer gone({.read_request = false,
                          .cert_file = tls ? good.cert_file : "",
                          .key_file = tls ? good.key_file : ""});
-    Connection connection = network->open({"localhost", gone.port(), tls, ca.ca_file()}, 2000);
+    Connection connection = network->open({"localhost", gone.port(), tls, ca.ca_file(), {}}, 2000);
     ASSERT_NE(connection.stream, nullptr) << connection.error;
     gone.finish();
     EXPECT_EQ(drain(*connection.stream).bytes, "") << tls;
@@ -274,7 +279,8 @@ TEST_F(SystemNetworkTls, FileIsSentFromItsStartAsFarAsAskedOrAsItGoes) {
       LoopbackServer server({.reply = {{"HTTP/1.1 200 OK\r\n\r\n"}},
                              .cert_file = tls ? good.cert_file : "",
                              .key_file = tls ? good.key_file : ""});
-      Connection connection = network->open({"localhost", server.port(), tls, ca.ca_file()}, 2000);
+      Connection connection =
+          network->open({"localhost", server.port(), tls, ca.ca_file(), {}}, 2000);
       ASSERT_NE(connection.stream, nullptr) << connection.error;
       File file = File::open_read(path);
       char skipped[10];
@@ -292,7 +298,8 @@ TEST(SystemNetwork, FileSendToAPeerThatNeverReadsEndsWithTheWait) {
   IdleListener listener(1);
   test::TempDir dir;
   auto network = make_system_network();
-  Connection connection = network->open({"127.0.0.1", listener.port(), false, ""}, kShortWaitMs);
+  Connection connection =
+      network->open({"127.0.0.1", listener.port(), false, "", {}}, kShortWaitMs);
   ASSERT_NE(connection.stream, nullptr) << connection.error;
   File file = File::open_read(dir.write("big.bin", std::string(32 << 20, 'z')));
   EXPECT_FALSE(connection.stream->send_file(file, 32 << 20));
@@ -301,9 +308,9 @@ TEST(SystemNetwork, FileSendToAPeerThatNeverReadsEndsWithTheWait) {
 TEST_F(SystemNetworkTls, ServerThatNeverHandshakesIsATimeout) {
   LoopbackServer mute({.close_after_reply = false});  // plain: never answers the hello
   Connection connection =
-      network->open({"127.0.0.1", mute.port(), true, ca.ca_file()}, kShortWaitMs);
+      network->open({"127.0.0.1", mute.port(), true, ca.ca_file(), {}}, kShortWaitMs);
   EXPECT_EQ(connection.stream, nullptr);
-  EXPECT_EQ(connection.error, "TLS: handshake Timeout");
+  EXPECT_EQ(connection.error, "EL SERVIDOR NO RESPONDIO LA NEGOCIACION TLS A TIEMPO (Timeout)");
 }
 
 }  // namespace

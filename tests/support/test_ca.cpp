@@ -39,15 +39,16 @@ void add_extension(X509* cert, X509* issuer, int nid, const std::string& value) 
   X509_EXTENSION_free(extension);
 }
 
-// A certificate for the key with the common name, valid from an hour ago for a day; issued
-// by issuer (itself when null).
-CertPtr new_certificate(EVP_PKEY* key, const std::string& common_name, long serial, X509* issuer) {
+// A certificate for the key with the common name, valid from an hour ago for a day (or, when
+// expired, for the day before yesterday's end); issued by issuer (itself when null).
+CertPtr new_certificate(EVP_PKEY* key, const std::string& common_name, long serial, X509* issuer,
+                        bool expired = false) {
   CertPtr cert(X509_new());
   check(cert != nullptr, "X509_new failed");
   X509_set_version(cert.get(), 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
-  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), expired ? -3 * 24 * 3600 : -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), expired ? -24 * 3600 : 24 * 3600);
   X509_set_pubkey(cert.get(), key);
   X509_NAME* name = X509_get_subject_name(cert.get());
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
@@ -73,15 +74,22 @@ struct TestCa::Keys {
   CertPtr cert;
 };
 
-TestCa::TestCa(const std::string& dir, const std::string& name)
+TestCa::TestCa(const std::string& dir, const std::string& name, TestCa* issuer)
     : dir_(dir), ca_file_(dir + "/" + name + "-ca.pem"), keys_(std::make_unique<Keys>()) {
   keys_->key = new_key();
-  keys_->cert = new_certificate(keys_->key.get(), name + " Test CA", serial_++, nullptr);
+  X509* issuer_cert = issuer ? issuer->keys_->cert.get() : nullptr;
+  keys_->cert = new_certificate(keys_->key.get(), name + " Test CA",
+                                issuer ? issuer->serial_++ : serial_++, issuer_cert);
   X509* cert = keys_->cert.get();
-  add_extension(cert, cert, NID_basic_constraints, "critical,CA:TRUE");
-  add_extension(cert, cert, NID_key_usage, "critical,keyCertSign,cRLSign");
-  add_extension(cert, cert, NID_subject_key_identifier, "hash");
-  check(X509_sign(cert, keys_->key.get(), EVP_sha256()) > 0, "CA signing failed");
+  add_extension(cert, issuer_cert ? issuer_cert : cert, NID_basic_constraints, "critical,CA:TRUE");
+  add_extension(cert, issuer_cert ? issuer_cert : cert, NID_key_usage,
+                "critical,keyCertSign,cRLSign");
+  add_extension(cert, issuer_cert ? issuer_cert : cert, NID_subject_key_identifier, "hash");
+  if (issuer_cert) {
+    add_extension(cert, issuer_cert, NID_authority_key_identifier, "keyid:always");
+  }
+  EVP_PKEY* signer = issuer ? issuer->keys_->key.get() : keys_->key.get();
+  check(X509_sign(cert, signer, EVP_sha256()) > 0, "CA signing failed");
   write_pem(ca_file_, cert, nullptr);
 }
 
@@ -89,10 +97,11 @@ TestCa::~TestCa() = default;
 
 TestCertificate TestCa::issue(const std::string& file_name,
                               const std::vector<std::string>& dns_names,
-                              const std::vector<std::string>& ip_addresses) {
+                              const std::vector<std::string>& ip_addresses, Validity validity) {
   KeyPtr key = new_key();
   std::string common_name = dns_names.empty() ? ip_addresses.at(0) : dns_names.front();
-  CertPtr cert = new_certificate(key.get(), common_name, serial_++, keys_->cert.get());
+  CertPtr cert = new_certificate(key.get(), common_name, serial_++, keys_->cert.get(),
+                                 validity == Validity::expired);
   std::string names;
   for (const std::string& dns : dns_names) names += (names.empty() ? "DNS:" : ",DNS:") + dns;
   for (const std::string& ip : ip_addresses) names += (names.empty() ? "IP:" : ",IP:") + ip;

@@ -108,8 +108,9 @@ bool serve(int fd, SSL_CTX* tls, ServiceStandIn& service, const Options& options
   Handled handled = complete ? service.handle(read.request)
                              : service.refuse_too_large(read.request, read.declared);
   log_line(handled.log);
-  channel.write_all(
-      reply_bytes(handled.status, handled.content_type, handled.body, options.framing));
+  std::this_thread::sleep_for(std::chrono::milliseconds(options.delay_ms));
+  channel.write_all(reply_bytes(handled.status, handled.content_type, handled.body, options.framing,
+                                options.chunk_size));
   if (!complete) channel.drain();
   return true;
 }

@@ -162,7 +162,7 @@ RequestRead read_request(ByteSource& source, std::size_t max_body) {
 }
 
 std::string reply_bytes(int status, const std::string& content_type, const std::string& body,
-                        Framing framing) {
+                        Framing framing, std::size_t chunk_size) {
   std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + status_text(status) + "\r\n";
   reply += "Content-Type: " + content_type + "\r\n";
   reply += "Connection: close\r\n";
@@ -172,9 +172,8 @@ std::string reply_bytes(int status, const std::string& content_type, const std::
       break;
     case Framing::chunked: {
       reply += "Transfer-Encoding: chunked\r\n\r\n";
-      constexpr std::size_t kChunk = 256;
-      for (std::size_t at = 0; at < body.size(); at += kChunk) {
-        std::string chunk = body.substr(at, kChunk);
+      for (std::size_t at = 0; at < body.size(); at += chunk_size) {
+        std::string chunk = body.substr(at, chunk_size);
         char size[24];
         std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
         reply += size + chunk + "\r\n";

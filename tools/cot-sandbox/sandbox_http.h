@@ -64,8 +64,9 @@ struct RequestRead {
 // declared length passes max_body (the body is then not read).
 RequestRead read_request(ByteSource& source, std::size_t max_body);
 
-// The reply with the status and body, the body framed as chosen.
+// The reply with the status and body, the body framed as chosen (chunks of chunk_size data
+// bytes when chunked).
 std::string reply_bytes(int status, const std::string& content_type, const std::string& body,
-                        Framing framing);
+                        Framing framing, std::size_t chunk_size);
 
 }  // namespace zorpcot::sandbox

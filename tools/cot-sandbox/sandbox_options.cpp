@@ -89,6 +89,12 @@ OptionsParse parse_options(const std::vector<std::string>& arguments,
       std::optional<Framing> framing = framing_named(value);
       if (!framing) return fail("--framing needs length, chunked or close");
       options.framing = *framing;
+    } else if (option == "--chunk-size") {
+      if (!parse_int(value, 1, 1L << 20, number)) return fail("--chunk-size needs 1 to 1048576");
+      options.chunk_size = static_cast<std::size_t>(number);
+    } else if (option == "--delay-ms") {
+      if (!parse_int(value, 0, 600000, number)) return fail("--delay-ms needs 0 to 600000");
+      options.delay_ms = static_cast<int>(number);
     } else if (option == "--first-number") {
       if (!parse_int(value, 1, 999999999, number))
         return fail("--first-number needs 1 to 999999999");
@@ -146,6 +152,9 @@ Options:
   --reprocess U          answer the shipments whose unique number begins with U as
                          already processed (error code 17)
   --framing F            reply body framing: length (default), chunked or close
+  --chunk-size N         data bytes of each chunk when chunked (default 256)
+  --delay-ms N           wait N milliseconds before each answer begins, as a busy
+                         service does with a large batch (default 0)
   --first-number N       numeroComprobante of the first accepted batch (default 100000001)
   --max-upload BYTES     largest request body taken (default 33554432)
   --once                 exit after answering one request

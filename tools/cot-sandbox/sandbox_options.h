@@ -29,6 +29,8 @@ struct Options {
   std::map<std::string, std::vector<ShipmentError>> rejected;  // by start of unique number
   std::vector<std::string> reprocessed;                        // starts of unique numbers
   Framing framing = Framing::length;
+  std::size_t chunk_size = 256;   // data bytes of each chunk when chunked
+  int delay_ms = 0;               // the pause before an answer begins
   long first_number = 100000001;  // numeroComprobante of the first accepted batch
   bool once = false;
   std::size_t max_upload = 32 * 1024 * 1024;  // request bodies over this get a 413 answer

@@ -158,8 +158,8 @@ bool SocketStream::send_file(File& file, std::uint64_t size) {
   return true;
 }
 
-Stream::Received SocketStream::receive(char* buffer, std::size_t size) {
-  const Deadline deadline = clock_.next_wait();
+Stream::Received SocketStream::receive(char* buffer, std::size_t size, WaitLength wait) {
+  const Deadline deadline = clock_.next_wait(wait);
   for (;;) {
     if (clock_.expired()) return {Status::expired, 0};
     ssize_t got = ::recv(socket_.fd(), buffer, size, 0);

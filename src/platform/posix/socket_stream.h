@@ -43,7 +43,9 @@ class SocketStream final : public Stream {
   bool send_all(std::string_view bytes) override;
   // The file's bytes go from the page cache to the socket (sendfile) without a copy here.
   bool send_file(File& file, std::uint64_t size) override;
-  Received receive(char* buffer, std::size_t size) override;
+  Received receive(char* buffer, std::size_t size, WaitLength wait) override;
+  // Hands the socket over (to run TLS on it); the stream is then closed.
+  Socket release_socket() { return std::move(socket_); }
 
  private:
   Socket socket_;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/connection_failure.h"
 #include "platform/posix/openssl_library.h"
 #include "platform/posix/sigpipe_guard.h"
 #include "platform/posix/socket_error_name.h"
@@ -82,9 +83,9 @@ class TlsStream final : public Stream {
     return true;
   }
 
-  Received receive(char* buffer, std::size_t size) override {
+  Received receive(char* buffer, std::size_t size, WaitLength wait) override {
     SigpipeGuard guard;
-    const Deadline deadline = clock_.next_wait();
+    const Deadline deadline = clock_.next_wait(wait);
     for (;;) {
       if (clock_.expired()) return {Status::expired, 0};
       openssl().ERR_clear_error();
@@ -116,23 +117,48 @@ bool is_ip_literal(const std::string& host) {
   return inet_pton(AF_INET, host.c_str(), &address) == 1;
 }
 
-// The short description of a failed handshake.
+// What a certificate verification result says about the server's certificate.
+TlsFailure certificate_failure(long verify) {
+  switch (verify) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+      return TlsFailure::expired;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+      return TlsFailure::not_yet_valid;
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+      return TlsFailure::other_name;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+      return TlsFailure::untrusted;
+    case X509_V_ERR_CERT_REVOKED:
+      return TlsFailure::revoked;
+    default:
+      return TlsFailure::rejected;
+  }
+}
+
+// The description of a failed handshake.
 std::string handshake_failure(SSL* ssl, int result, Step step) {
-  if (step == Step::timeout) return "TLS: handshake Timeout";
+  if (step == Step::timeout)
+    return tls_failure_description(TlsFailure::handshake_timeout, "Timeout");
   long verify = openssl().SSL_get_verify_result(ssl);
   if (verify != X509_V_OK) {
-    return std::string("TLS: certificate verify failed (") +
-           openssl().X509_verify_cert_error_string(verify) + ")";
+    return tls_failure_description(certificate_failure(verify),
+                                   openssl().X509_verify_cert_error_string(verify));
   }
   unsigned long error = openssl().ERR_peek_last_error();
   if (error != 0) {
     const char* reason = openssl().ERR_reason_error_string(error);
-    return std::string("TLS: handshake failed (") + (reason ? reason : "unknown") + ")";
+    return tls_failure_description(TlsFailure::handshake, reason ? reason : "unknown");
   }
   if (openssl().SSL_get_error(ssl, result) == SSL_ERROR_SYSCALL && errno != 0) {
-    return "TLS: " + socket_error_name(errno);
+    return tls_failure_description(TlsFailure::handshake, socket_error_name(errno));
   }
-  return "TLS: connection closed during handshake";
+  return tls_failure_description(TlsFailure::handshake_closed);
 }
 
 Connection tls_failure(std::string description) {
@@ -146,17 +172,17 @@ constexpr std::size_t kMaxCaFile = std::size_t{16} << 20;
 bool read_ca_file(const std::string& ca_file, std::string& bytes, std::string& error) {
   const int fd = ::open(ca_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    error = "TLS: cannot read the CA file";
+    error = tls_failure_description(TlsFailure::ca_file_unreadable, ca_file);
     return false;
   }
   Socket closer(fd);  // closes the descriptor whatever happens
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = "TLS: the CA file is not a regular file";
+    error = tls_failure_description(TlsFailure::ca_file_not_regular, ca_file);
     return false;
   }
   if (static_cast<std::uint64_t>(status.st_size) > kMaxCaFile) {
-    error = "TLS: the CA file is too large";
+    error = tls_failure_description(TlsFailure::ca_file_too_large, ca_file);
     return false;
   }
   bytes.resize(static_cast<std::size_t>(status.st_size));
@@ -209,7 +235,7 @@ bool set_peer_name(SSL* ssl, const std::string& host) {
 
 TlsContext tls_client_context(const std::string& ca_file, std::string& error) {
   if (load_openssl() == nullptr) {
-    error = "TLS: cannot load the OpenSSL 3 library";
+    error = tls_failure_description(TlsFailure::library, "OpenSSL 3");
     return nullptr;
   }
   std::string anchors;
@@ -218,7 +244,7 @@ TlsContext tls_client_context(const std::string& ca_file, std::string& error) {
   TlsContext context(openssl().SSL_CTX_new(openssl().TLS_client_method()));
   if (!context || openssl().SSL_CTX_ctrl(context.get(), SSL_CTRL_SET_MIN_PROTO_VERSION,
                                          TLS1_2_VERSION, nullptr) != 1) {
-    error = "TLS: cannot create the context";
+    error = tls_failure_description(TlsFailure::setup, "cannot create the context");
     return nullptr;
   }
   openssl().SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
@@ -229,7 +255,7 @@ TlsContext tls_client_context(const std::string& ca_file, std::string& error) {
   openssl().SSL_CTX_set_default_verify_paths(context.get());
   if (!ca_file.empty() &&
       !add_trust_anchors(openssl().SSL_CTX_get_cert_store(context.get()), anchors)) {
-    error = "TLS: cannot read the CA file";
+    error = tls_failure_description(TlsFailure::ca_file_unreadable, ca_file);
     return nullptr;
   }
   return context;
@@ -240,8 +266,10 @@ Connection tls_handshake(Socket socket, const std::string& host, TlsContext cont
   openssl().ERR_clear_error();
   SslPtr ssl(openssl().SSL_new(context.get()));
   if (!ssl || openssl().SSL_set_fd(ssl.get(), socket.fd()) != 1)
-    return tls_failure("TLS: cannot create the session");
-  if (!set_peer_name(ssl.get(), host)) return tls_failure("TLS: invalid host name");
+    return tls_failure(tls_failure_description(TlsFailure::setup, "cannot create the session"));
+  if (!set_peer_name(ssl.get(), host)) {
+    return tls_failure(tls_failure_description(TlsFailure::setup, "invalid host name"));
+  }
 
   SigpipeGuard guard;
   const Deadline deadline = clock.next_wait();

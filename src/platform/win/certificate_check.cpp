@@ -1,7 +1,12 @@
 #include "platform/win/certificate_check.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <optional>
 #include <string>
+
+#include "platform/connection_failure.h"
+#include "platform/win/security_status.h"
 
 namespace zorpcot::win {
 namespace {
@@ -11,32 +16,58 @@ namespace {
 constexpr DWORD kWindows7EngineConfigSize =
     offsetof(CERT_CHAIN_ENGINE_CONFIG, hExclusiveTrustedPeople) + sizeof(HCERTSTORE);
 
-std::string chain_error_text(DWORD status) {
-  if (status & CERT_TRUST_IS_NOT_TIME_VALID) return "certificate has expired or is not yet valid";
-  if (status & CERT_TRUST_IS_REVOKED) return "certificate revoked";
-  if (status & CERT_TRUST_IS_NOT_SIGNATURE_VALID) return "certificate signature failure";
-  if (status & CERT_TRUST_IS_UNTRUSTED_ROOT) return "self-signed certificate in certificate chain";
-  if (status & CERT_TRUST_IS_PARTIAL_CHAIN) return "unable to get local issuer certificate";
-  if (status & CERT_TRUST_IS_NOT_VALID_FOR_USAGE) return "unsupported certificate purpose";
-  return "certificate chain error";
+// Why a certificate was refused: the kind, and the system's names for it.
+struct Problem {
+  TlsFailure failure;
+  std::string detail;
+};
+
+Problem chain_problem(DWORD status, PCCERT_CONTEXT certificate) {
+  if (status & CERT_TRUST_IS_NOT_TIME_VALID) {
+    const bool early = CertVerifyTimeValidity(nullptr, certificate->pCertInfo) < 0;
+    return {early ? TlsFailure::not_yet_valid : TlsFailure::expired,
+            "CERT_TRUST_IS_NOT_TIME_VALID"};
+  }
+  if (status & CERT_TRUST_IS_REVOKED) return {TlsFailure::revoked, "CERT_TRUST_IS_REVOKED"};
+  if (status & CERT_TRUST_IS_NOT_SIGNATURE_VALID) {
+    return {TlsFailure::rejected, "CERT_TRUST_IS_NOT_SIGNATURE_VALID"};
+  }
+  if (status & CERT_TRUST_IS_UNTRUSTED_ROOT) {
+    return {TlsFailure::untrusted, "CERT_TRUST_IS_UNTRUSTED_ROOT"};
+  }
+  if (status & CERT_TRUST_IS_PARTIAL_CHAIN) {
+    return {TlsFailure::untrusted, "CERT_TRUST_IS_PARTIAL_CHAIN"};
+  }
+  if (status & CERT_TRUST_IS_NOT_VALID_FOR_USAGE) {
+    return {TlsFailure::rejected, "CERT_TRUST_IS_NOT_VALID_FOR_USAGE"};
+  }
+  char hex[40];
+  std::snprintf(hex, sizeof hex, "CERT_TRUST_STATUS 0x%08lX", static_cast<unsigned long>(status));
+  return {TlsFailure::rejected, hex};
 }
 
-std::string policy_error_text(DWORD error) {
+Problem policy_problem(DWORD error) {
+  TlsFailure failure = TlsFailure::rejected;
   switch (error) {
     case static_cast<DWORD>(CERT_E_CN_NO_MATCH):
-      return "hostname mismatch";
+      failure = TlsFailure::other_name;
+      break;
     case static_cast<DWORD>(CERT_E_UNTRUSTEDROOT):
     case static_cast<DWORD>(CERT_E_UNTRUSTEDCA):
-      return "unable to get local issuer certificate";
+    case static_cast<DWORD>(CERT_E_CHAINING):
+      failure = TlsFailure::untrusted;
+      break;
     case static_cast<DWORD>(CERT_E_EXPIRED):
-      return "certificate has expired or is not yet valid";
-    case static_cast<DWORD>(CERT_E_WRONG_USAGE):
-      return "unsupported certificate purpose";
+      failure = TlsFailure::expired;
+      break;
+    case static_cast<DWORD>(CERT_E_REVOKED):
     case static_cast<DWORD>(CRYPT_E_REVOKED):
-      return "certificate revoked";
+      failure = TlsFailure::revoked;
+      break;
     default:
-      return "certificate policy error";
+      break;
   }
+  return {failure, security_status_text(static_cast<long>(error))};
 }
 
 struct ChainEngine {
@@ -46,9 +77,17 @@ struct ChainEngine {
   }
 };
 
-// The chain of the certificate built by the engine, checked: "" when valid.
-std::string check_with(HCERTCHAINENGINE engine, PCCERT_CONTEXT certificate,
-                       const std::wstring& server_name) {
+struct Store {
+  HCERTSTORE handle = nullptr;
+  ~Store() {
+    if (handle != nullptr) CertCloseStore(handle, 0);
+  }
+};
+
+// The chain of the certificate built by the engine, its intermediates looked for in the
+// store besides the engine's own, checked: none when valid.
+std::optional<Problem> check_with(HCERTCHAINENGINE engine, PCCERT_CONTEXT certificate,
+                                  HCERTSTORE intermediates, const std::wstring& server_name) {
   LPSTR server_usage[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH)};
   CERT_CHAIN_PARA chain_para{};
   chain_para.cbSize = sizeof chain_para;
@@ -56,15 +95,15 @@ std::string check_with(HCERTCHAINENGINE engine, PCCERT_CONTEXT certificate,
   chain_para.RequestedUsage.Usage.cUsageIdentifier = 1;
   chain_para.RequestedUsage.Usage.rgpszUsageIdentifier = server_usage;
   PCCERT_CHAIN_CONTEXT chain = nullptr;
-  // The server's intermediates come in the certificate's own store.
-  if (!CertGetCertificateChain(engine, certificate, nullptr, certificate->hCertStore, &chain_para,
-                               0, nullptr, &chain)) {
-    return "unable to build the certificate chain";
+  if (!CertGetCertificateChain(engine, certificate, nullptr, intermediates, &chain_para, 0, nullptr,
+                               &chain)) {
+    return Problem{TlsFailure::rejected,
+                   "CertGetCertificateChain: " + security_status_text(GetLastError())};
   }
-  std::string problem;
+  std::optional<Problem> problem;
   // Wine's policy check passes a partial chain: the chain's own status is checked first.
   if (chain->TrustStatus.dwErrorStatus != CERT_TRUST_NO_ERROR) {
-    problem = chain_error_text(chain->TrustStatus.dwErrorStatus);
+    problem = chain_problem(chain->TrustStatus.dwErrorStatus, certificate);
   } else {
     SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
     ssl.cbSize = sizeof ssl;
@@ -76,13 +115,17 @@ std::string check_with(HCERTCHAINENGINE engine, PCCERT_CONTEXT certificate,
     CERT_CHAIN_POLICY_STATUS status{};
     status.cbSize = sizeof status;
     if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status)) {
-      problem = "certificate policy error";
+      problem = Problem{TlsFailure::rejected, security_status_text(GetLastError())};
     } else if (status.dwError != 0) {
-      problem = policy_error_text(status.dwError);
+      problem = policy_problem(status.dwError);
     }
   }
   CertFreeCertificateChain(chain);
   return problem;
+}
+
+std::string description(const std::optional<Problem>& problem) {
+  return problem ? tls_failure_description(problem->failure, problem->detail) : "";
 }
 
 }  // namespace
@@ -123,19 +166,32 @@ bool TrustAnchors::load_pem(const std::string& pem) {
 
 std::string check_server_certificate(PCCERT_CONTEXT certificate, const std::wstring& server_name,
                                      const TrustAnchors* anchors) {
-  const std::string system = check_with(nullptr, certificate, server_name);
-  if (system.empty() || anchors == nullptr) return system;
+  if (anchors == nullptr) {
+    return description(check_with(nullptr, certificate, certificate->hCertStore, server_name));
+  }
+  // The server's certificates and the anchors together offer the chain's intermediates.
+  Store intermediates;
+  intermediates.handle = CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, 0, nullptr);
+  if (intermediates.handle == nullptr ||
+      !CertAddStoreToCollection(intermediates.handle, certificate->hCertStore, 0, 0) ||
+      !CertAddStoreToCollection(intermediates.handle, anchors->store(), 0, 0)) {
+    return tls_failure_description(TlsFailure::rejected, security_status_text(GetLastError()));
+  }
+  const std::optional<Problem> system =
+      check_with(nullptr, certificate, intermediates.handle, server_name);
+  if (!system) return "";
   CERT_CHAIN_ENGINE_CONFIG config{};
   config.cbSize = kWindows7EngineConfigSize;
   config.hExclusiveRoot = anchors->store();
   ChainEngine engine;
   if (!CertCreateCertificateChainEngine(&config, &engine.handle)) {
-    return "cannot use the CA file's certificates";
+    return tls_failure_description(TlsFailure::rejected, security_status_text(GetLastError()));
   }
-  const std::string extra = check_with(engine.handle, certificate, server_name);
-  if (extra.empty()) return "";
+  const std::optional<Problem> extra =
+      check_with(engine.handle, certificate, intermediates.handle, server_name);
+  if (!extra) return "";
   // A chain that reaches neither kind of root says more through the anchors' engine.
-  return system == "hostname mismatch" ? system : extra;
+  return description(system->failure == TlsFailure::other_name ? system : extra);
 }
 
 }  // namespace zorpcot::win

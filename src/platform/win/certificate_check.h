@@ -10,7 +10,7 @@
 
 namespace zorpcot::win {
 
-// Extra trust anchors read from a PEM file, kept in a memory store.
+// Extra trust anchors (and intermediates) read from a PEM file, kept in a memory store.
 class TrustAnchors {
  public:
   TrustAnchors() = default;
@@ -26,10 +26,11 @@ class TrustAnchors {
   HCERTSTORE store_ = nullptr;
 };
 
-// Validates the server's certificate for the server (host) name: a chain to a root of the system's
-// trust store, or (when anchors are given and hold certificates) to one of the anchors as
-// the only root; no error status on the chain; the SSL policy for the server name. "" when
-// valid, else a short description of the failure.
+// Validates the server's certificate for the server (host) name: a chain to a root of the
+// system's trust store or to a certificate of the anchors (when given), its intermediates
+// taken from what the server sent and from the anchors; no error status on the chain; the
+// SSL policy for the server name. "" when valid, else the description of the failure
+// (tls_failure_description, the system's status names as detail).
 std::string check_server_certificate(PCCERT_CONTEXT certificate, const std::wstring& server_name,
                                      const TrustAnchors* anchors);
 

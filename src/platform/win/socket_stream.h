@@ -60,9 +60,11 @@ class SocketStream final : public Stream {
   bool send_all(std::string_view bytes) override {
     return send_bytes(socket_.handle(), bytes, clock_);
   }
-  Received receive(char* buffer, std::size_t size) override {
-    return receive_some(socket_.handle(), buffer, size, clock_, clock_.next_wait());
+  Received receive(char* buffer, std::size_t size, WaitLength wait) override {
+    return receive_some(socket_.handle(), buffer, size, clock_, clock_.next_wait(wait));
   }
+  // Hands the socket over (to run TLS on it); the stream is then closed.
+  Socket release_socket() { return std::move(socket_); }
 
  private:
   Socket socket_;

@@ -16,8 +16,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/connection_failure.h"
 #include "platform/files.h"
 #include "platform/win/certificate_check.h"
+#include "platform/win/security_status.h"
 #include "platform/win/socket_stream.h"
 #include "platform/win/wide_text.h"
 
@@ -191,8 +193,8 @@ class TlsStream final : public Stream {
     return true;
   }
 
-  Received receive(char* buffer, std::size_t size) override {
-    const Deadline deadline = clock_.next_wait();
+  Received receive(char* buffer, std::size_t size, WaitLength wait) override {
+    const Deadline deadline = clock_.next_wait(wait);
     while (plain_.empty()) {
       if (closed_) return {Status::closed, 0};
       if (!received_.empty()) {
@@ -257,12 +259,12 @@ class TlsStream final : public Stream {
   ExchangeClock clock_;
 };
 
-Connection tls_failure(std::string description) {
-  return Connection{nullptr, "TLS: " + std::move(description)};
+Connection tls_failure(TlsFailure failure, std::string_view detail = {}) {
+  return Connection{nullptr, tls_failure_description(failure, detail)};
 }
 
 struct Handshake {
-  std::string error;    // "" when done
+  std::string error;    // the description, "" when done
   std::string pending;  // application bytes that arrived with the last handshake message
 };
 
@@ -274,12 +276,12 @@ Handshake exchange(SOCKET socket, Credentials& credentials, Context& context, st
   for (;;) {
     const HandshakeCall call =
         handshake_call(credentials, context, target, received, socket, clock);
-    if (!call.sent) return {"handshake failed (send)", ""};
+    if (!call.sent) return {tls_failure_description(TlsFailure::handshake, "send failed"), ""};
     if (call.status == SEC_E_OK) return {"", received};
     if (call.status == SEC_I_CONTINUE_NEEDED && !received.empty()) continue;
     if (call.status != SEC_I_CONTINUE_NEEDED && call.status != SEC_I_INCOMPLETE_CREDENTIALS &&
         call.status != SEC_E_INCOMPLETE_MESSAGE) {
-      return {"handshake failed (" + std::to_string(static_cast<unsigned long>(call.status)) + ")",
+      return {tls_failure_description(TlsFailure::handshake, security_status_text(call.status)),
               ""};
     }
     switch (receive_more(socket, received, clock, deadline)) {
@@ -287,9 +289,9 @@ Handshake exchange(SOCKET socket, Credentials& credentials, Context& context, st
         break;
       case Stream::Status::timeout:
       case Stream::Status::expired:
-        return {"handshake Timeout", ""};
+        return {tls_failure_description(TlsFailure::handshake_timeout, "Timeout"), ""};
       default:
-        return {"connection closed during handshake", ""};
+        return {tls_failure_description(TlsFailure::handshake_closed), ""};
     }
   }
 }
@@ -303,22 +305,22 @@ std::unique_ptr<TrustAnchors> read_trust_anchors(const std::string& ca_file, std
   if (ca_file.empty()) return nullptr;
   File file = File::open_read(ca_file);
   if (!file.valid()) {
-    error = "TLS: cannot read the CA file";
+    error = tls_failure_description(TlsFailure::ca_file_unreadable, ca_file);
     return nullptr;
   }
   if (!is_regular_file(ca_file)) {
-    error = "TLS: the CA file is not a regular file";
+    error = tls_failure_description(TlsFailure::ca_file_not_regular, ca_file);
     return nullptr;
   }
   if (file.size() > kMaxCaFile) {
-    error = "TLS: the CA file is too large";
+    error = tls_failure_description(TlsFailure::ca_file_too_large, ca_file);
     return nullptr;
   }
   std::string pem(static_cast<std::size_t>(file.size()), '\0');
   pem.resize(file.read_at(0, pem.data(), pem.size()));
   auto anchors = std::make_unique<TrustAnchors>();
   if (!anchors->load_pem(pem)) {
-    error = "TLS: cannot read the CA file";
+    error = tls_failure_description(TlsFailure::ca_file_unreadable, ca_file);
     return nullptr;
   }
   return anchors;
@@ -327,26 +329,26 @@ std::unique_ptr<TrustAnchors> read_trust_anchors(const std::string& ca_file, std
 Connection tls_handshake(Socket socket, const std::string& host,
                          std::unique_ptr<TrustAnchors> anchors, const ExchangeClock& clock) {
   auto credentials = std::make_unique<Credentials>();
-  if (!acquire(*credentials)) return tls_failure("cannot create the context");
+  if (!acquire(*credentials)) return tls_failure(TlsFailure::setup, "cannot create the context");
   auto context = std::make_unique<Context>();
   std::wstring target = wide_text(host, CP_ACP);
   Handshake handshake = exchange(socket.handle(), *credentials, *context, target, clock);
-  if (!handshake.error.empty()) return tls_failure(handshake.error);
+  if (!handshake.error.empty()) return Connection{nullptr, handshake.error};
 
   SecPkgContext_ConnectionInfo info{};
   if (QueryContextAttributesW(&context->handle, SECPKG_ATTR_CONNECTION_INFO, &info) != SEC_E_OK ||
       (info.dwProtocol & kOldProtocols) != 0) {
-    return tls_failure("handshake failed (protocol version below TLS 1.2)");
+    return tls_failure(TlsFailure::handshake, "protocol version below TLS 1.2");
   }
   PCCERT_CONTEXT certificate = nullptr;
   if (QueryContextAttributesW(&context->handle, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) !=
           SEC_E_OK ||
       certificate == nullptr) {
-    return tls_failure("certificate verify failed (no certificate)");
+    return tls_failure(TlsFailure::rejected, "no certificate");
   }
   const std::string problem = check_server_certificate(certificate, target, anchors.get());
   CertFreeCertificateContext(certificate);
-  if (!problem.empty()) return tls_failure("certificate verify failed (" + problem + ")");
+  if (!problem.empty()) return Connection{nullptr, problem};
   auto stream =
       std::make_unique<TlsStream>(std::move(socket), std::move(credentials), std::move(context),
                                   std::move(target), std::move(handshake.pending), clock);

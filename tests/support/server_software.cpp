@@ -1,0 +1,106 @@
+#include "support/server_software.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace zorpcot::test {
+namespace {
+
+sockaddr_in loopback(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+bool accepts(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in address = loopback(port);
+  const bool connected =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
+
+// The configuration: one process in the foreground, everything it writes inside dir.
+std::string configuration(const std::string& dir, const std::string& servers) {
+  std::string temp_paths;
+  for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
+    temp_paths += std::string("  ") + kind + "_temp_path " + dir + "/" + kind + ";\n";
+  }
+  return "daemon off;\nmaster_process off;\npid " + dir + "/nginx.pid;\nerror_log " + dir +
+         "/error.log info;\nevents { worker_connections 64; }\nhttp {\n  access_log " + dir +
+         "/access.log;\n" + temp_paths + servers + "\n}\n";
+}
+
+std::string written(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// Waits until every port accepts connections; throws when the process ends or 10 s pass first.
+void wait_until_listening(BackgroundProcess& process, const std::vector<int>& ports,
+                          const std::string& name, const std::string& log) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (const int port : ports) {
+    while (!accepts(port)) {
+      if (process.wait_for_exit(0) != -1 || std::chrono::steady_clock::now() > deadline) {
+        throw std::runtime_error(name + " did not start: " + process.errors() + slurp(log));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+}
+
+}  // namespace
+
+int free_loopback_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = loopback(0);
+  socklen_t length = sizeof address;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
+    throw std::runtime_error("no free loopback port");
+  }
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+Nginx::Nginx(const std::string& dir, const std::string& servers, const std::vector<int>& ports)
+    : dir_(dir),
+      process_("/usr/sbin/nginx",
+               {"-p", dir + "/", "-e", dir + "/error.log", "-c",
+                written(dir + "/nginx.conf", configuration(dir, servers))},
+               {}, dir) {
+  wait_until_listening(process_, ports, "nginx", dir + "/error.log");
+}
+
+std::string Nginx::error_log() const { return slurp(dir_ + "/error.log"); }
+
+TinyProxy::TinyProxy(const std::string& dir, const std::string& extra_lines)
+    : dir_(dir),
+      port_(free_loopback_port()),
+      process_("/usr/bin/tinyproxy",
+               {"-d", "-c",
+                written(dir + "/tinyproxy.conf",
+                        "Port " + std::to_string(port_) + "\nListen 127.0.0.1\nTimeout 30\n" +
+                            "LogFile \"" + dir + "/tinyproxy.log\"\nLogLevel Info\n" +
+                            "MaxClients 16\n" + extra_lines)},
+               {}, dir) {
+  wait_until_listening(process_, {port_}, "tinyproxy", dir + "/tinyproxy.log");
+}
+
+std::string TinyProxy::log() const { return slurp(dir_ + "/tinyproxy.log"); }
+
+}  // namespace zorpcot::test
