@@ -111,12 +111,10 @@ TEST(Proxy, ProductionModeRunsVerifiedTlsThroughTheTunnel) {
   test::TempDir proxy_dir;
   test::TinyProxy proxy(proxy_dir.path(), kAuthentication);
   test::TestCa ca(run.dir.mkdir("ca"), "agency");
-  const test::TestCertificate certificate = ca.issue("server", {"localhost"}, {});
-  test::CotSandbox sandbox(run.dir.mkdir("sandbox"),
-                           {"--cert", certificate.cert_file, "--key", certificate.key_file},
+  test::CotSandbox sandbox(run.dir.mkdir("sandbox"), ca.issue("server", {"localhost"}, {}), {},
                            kPassword);
   test::InstallationValues installation;
-  installation.production_host = "localhost:" + std::to_string(sandbox.port());
+  installation.production_host = sandbox.named_host();
   installation.ca_file = ca.ca_file();
 
   run.expect_granted(run.zorpcot(1, installation, proxy.address(), kProxyPassword));
@@ -206,7 +204,7 @@ TEST(Proxy, RefusalsAndAnUnreachableProxyAreConnectionFailuresNamingTheProxy) {
     Binary run;
     test::InstallationValues installation;
     installation.test_host = sandbox.host();
-    installation.production_host = "localhost:" + std::to_string(sandbox.port());
+    installation.production_host = sandbox.named_host();
 
     run.expect_connection_failure(run.zorpcot(c.mode, installation, c.proxy, c.proxy_password),
                                   c.description);

@@ -1,6 +1,7 @@
 // The built zorpcot against real server software started on loopback: nginx from Debian as
-// the HTTPS front of the built cot-sandbox with response buffering off and as the source of
-// error pages, and the stand-in itself answering late in small chunks.
+// the HTTPS front of the built cot-sandbox with response buffering off, sending only its leaf
+// certificate, and as the source of error pages; and the stand-in itself answering late in
+// small chunks.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -25,17 +26,22 @@ const std::string kPassword = "front-Secret 5";
 // Later than the 5000 ms that bound every other wait of the exchange.
 const std::string kLateMs = "6500";
 
-// A batch of two shipments; the stand-in grants the first and answers the second as already
-// processed (code 17).
+// A batch of two shipments, R001 and R002; the stand-in (with these options) grants the first
+// and answers the second as already processed (code 17).
+const std::vector<std::string> kSecondReprocessed = {"--reprocess", "R002"};
+
 struct Binary : test::BinaryRun {
   Binary() {
-    dir.write("in/zorpcotcabe.csv",
-              test::header_line("091R", "A1") + test::header_line("092R", "A2"));
-    dir.write("in/zorpcotarti.csv",
-              "A1,P001,1,1200.50,KG,HARINA,kg,1\r\nA2,P010,1,820,U,VARIOS,u,3\r\n");
+    const test::ShipmentFiles batch = test::shipment_files("R", 2);
+    dir.write("in/zorpcotcabe.csv", batch.headers);
+    dir.write("in/zorpcotarti.csv", batch.items);
   }
 
-  test::ProcessResult zorpcot(int mode, const test::InstallationValues& installation) {
+  // A silent run in the mode against the host.
+  test::ProcessResult zorpcot(int mode, const std::string& host, const std::string& ca_file = "") {
+    test::InstallationValues installation;
+    (mode == 0 ? installation.test_host : installation.production_host) = host;
+    installation.ca_file = ca_file;
     install(installation);
     return run({std::to_string(mode) + ",B,," + kPassword + ",S," + in + "," + out + ",N"});
   }
@@ -54,47 +60,54 @@ struct Binary : test::BinaryRun {
         << answer;
     EXPECT_TRUE(answer.ends_with("</remitos>\r\n</respuestaCOT>\r\n\r\n")) << answer;
     const std::regex output(
-        "NUEVO COT    ,091R0001[0-9]{8},100000001,[0-9A-Z]{8}\r\n"
-        "REPROCESO COT,092R0001[0-9]{8},100000001,[0-9A-Z]{8}\r\n");
+        "NUEVO COT    ,R0010001[0-9]{8},100000001,[0-9A-Z]{8}\r\n"
+        "REPROCESO COT,R0020001[0-9]{8},100000001,[0-9A-Z]{8}\r\n");
     EXPECT_TRUE(std::regex_match(slurp(out + "zorpcot.csv"), output)) << slurp(out + "zorpcot.csv");
     EXPECT_FALSE(test::exists(out + "zorpcoterro.txt")) << slurp(out + "zorpcoterro.txt");
   }
+
+  // The error file begins with the line.
+  void expect_first_error(const test::ProcessResult& result, const std::string& line) const {
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    const std::string errors = slurp(out + "zorpcoterro.txt");
+    EXPECT_EQ(errors.rfind(line, 0), 0u) << errors;
+    EXPECT_TRUE(errors.ends_with("\r\nERROR AL TRAMITAR EL COT\r\n")) << errors;
+    EXPECT_FALSE(test::exists(out + "zorpcot.csv"));
+  }
 };
+
+// The directives of a server with the certificate that passes requests on to the host.
+std::string front_of(const std::string& host, const test::TestCertificate& certificate,
+                     const std::string& more = "") {
+  return "ssl_certificate " + certificate.cert_file + "; ssl_certificate_key " +
+         certificate.key_file + "; location / { proxy_pass http://" + host + "; " + more + "}";
+}
 
 TEST(RealServers, LateChunkedAnswerSplitInsideTheCotNumberIsRecordedWhole) {
   Binary run;
   // Chunks of 7 bytes: a chunk boundary falls inside the nine digits of numeroComprobante.
-  test::CotSandbox sandbox(
-      run.dir.mkdir("sandbox"),
-      {"--framing", "chunked", "--chunk-size", "7", "--delay-ms", kLateMs, "--reprocess", "092R"},
-      kPassword);
-  test::InstallationValues installation;
-  installation.test_host = sandbox.host();
+  std::vector<std::string> options = {"--framing", "chunked",    "--chunk-size",
+                                      "7",         "--delay-ms", kLateMs};
+  options.insert(options.end(), kSecondReprocessed.begin(), kSecondReprocessed.end());
+  test::CotSandbox sandbox(run.dir.mkdir("sandbox"), options, kPassword);
 
-  run.expect_granted_and_reprocessed(run.zorpcot(0, installation));
+  run.expect_granted_and_reprocessed(run.zorpcot(0, sandbox.host()));
 }
 
 TEST(RealServers, NginxHttpsFrontWithoutBufferingBeforeALateService) {
   Binary run;
   test::TestCa ca(run.dir.mkdir("ca"), "agency");
-  const test::TestCertificate certificate = ca.issue("front", {"localhost"}, {"127.0.0.1"});
   // The stand-in ends its answer by closing; nginx passes it on in chunks as it comes.
-  test::CotSandbox sandbox(run.dir.mkdir("sandbox"),
-                           {"--framing", "close", "--delay-ms", kLateMs, "--reprocess", "092R"},
-                           kPassword);
-  const int port = test::free_loopback_port();
-  test::Nginx nginx(run.dir.mkdir("nginx"),
-                    "server {\n  listen 127.0.0.1:" + std::to_string(port) +
-                        " ssl;\n  ssl_certificate " + certificate.cert_file +
-                        ";\n  ssl_certificate_key " + certificate.key_file +
-                        ";\n  location / {\n    proxy_pass http://" + sandbox.host() +
-                        ";\n    proxy_buffering off;\n  }\n}\n",
-                    {port});
-  test::InstallationValues installation;
-  installation.production_host = "localhost:" + std::to_string(port);
-  installation.ca_file = ca.ca_file();
+  std::vector<std::string> options = {"--framing", "close", "--delay-ms", kLateMs};
+  options.insert(options.end(), kSecondReprocessed.begin(), kSecondReprocessed.end());
+  test::CotSandbox sandbox(run.dir.mkdir("sandbox"), options, kPassword);
+  test::Nginx nginx(
+      run.dir.mkdir("nginx"),
+      {{front_of(sandbox.host(), ca.issue("front", {"localhost"}, {}), "proxy_buffering off; "),
+        true}});
 
-  run.expect_granted_and_reprocessed(run.zorpcot(1, installation));
+  run.expect_granted_and_reprocessed(
+      run.zorpcot(1, "localhost:" + std::to_string(nginx.port(0)), ca.ca_file()));
   EXPECT_NE(sandbox.wait_for_log("POST").find("shipments=2 -> accepted=1"), std::string::npos)
       << sandbox.log();
 }
@@ -107,40 +120,27 @@ TEST(RealServers, IntermediateInTheCaFileCompletesTheChainOfALeafOnlyServer) {
   test::TestCa intermediate(front_dir.mkdir("intermediate"), "agency-issuing", &root);
   const std::string ca_file =
       front_dir.write("ca.pem", slurp(intermediate.ca_file()) + slurp(root.ca_file()));
+  test::CotSandbox sandbox(front_dir.mkdir("sandbox"), kSecondReprocessed, kPassword);
   using Validity = test::TestCa::Validity;
-  const test::TestCertificate leaves[] = {
-      intermediate.issue("right", {"localhost"}, {}),
-      intermediate.issue("other-name", {"other.example"}, {}),
-      intermediate.issue("expired", {"localhost"}, {}, Validity::expired)};
-  test::CotSandbox sandbox(front_dir.mkdir("sandbox"), {"--reprocess", "092R"}, kPassword);
-  const int ports[] = {test::free_loopback_port(), test::free_loopback_port(),
-                       test::free_loopback_port()};
-  std::string configuration;
-  for (int i = 0; i < 3; ++i) {
-    configuration += "server {\n  listen 127.0.0.1:" + std::to_string(ports[i]) +
-                     " ssl;\n  ssl_certificate " + leaves[i].cert_file +
-                     ";\n  ssl_certificate_key " + leaves[i].key_file +
-                     ";\n  location / { proxy_pass http://" + sandbox.host() + "; }\n}\n";
-  }
-  test::Nginx nginx(front_dir.mkdir("nginx"), configuration, {ports[0], ports[1], ports[2]});
+  test::Nginx nginx(
+      front_dir.mkdir("nginx"),
+      {{front_of(sandbox.host(), intermediate.issue("right", {"localhost"}, {})), true},
+       {front_of(sandbox.host(), intermediate.issue("other-name", {"other.example"}, {})), true},
+       {front_of(sandbox.host(),
+                 intermediate.issue("expired", {"localhost"}, {}, Validity::expired)),
+        true}});
   const std::string refusals[] = {"", "CERTIFICADO DEL SERVIDOR EMITIDO PARA OTRO NOMBRE (",
                                   "CERTIFICADO DEL SERVIDOR VENCIDO ("};
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     Binary run;
-    test::InstallationValues installation;
-    installation.production_host = "localhost:" + std::to_string(ports[i]);
-    installation.ca_file = ca_file;
-
-    const test::ProcessResult result = run.zorpcot(1, installation);
-
+    const test::ProcessResult result =
+        run.zorpcot(1, "localhost:" + std::to_string(nginx.port(i)), ca_file);
     if (refusals[i].empty()) {
       run.expect_granted_and_reprocessed(result);
-      continue;
+    } else {
+      run.expect_first_error(result, "ERROR DE CONEXION: " + refusals[i]);
+      EXPECT_FALSE(test::exists(run.out + "cotrespuesta.xml"));
     }
-    EXPECT_EQ(result.exit_status, 0) << result.err;
-    const std::string errors = slurp(run.out + "zorpcoterro.txt");
-    EXPECT_EQ(errors.rfind("ERROR DE CONEXION: " + refusals[i], 0), 0u) << errors;
-    EXPECT_FALSE(test::exists(run.out + "cotrespuesta.xml"));
   }
   EXPECT_EQ(sandbox.log().find("shipments=2 -> accepted=1"),
             sandbox.log().rfind("shipments=2 -> accepted=1"))
@@ -150,40 +150,24 @@ TEST(RealServers, IntermediateInTheCaFileCompletesTheChainOfALeafOnlyServer) {
 TEST(RealServers, NginxErrorPagesNameTheirStatusInTheErrorFile) {
   test::TempDir nginx_dir;
   test::RefusingPort service_down;
-  const int ports[] = {test::free_loopback_port(), test::free_loopback_port(),
-                       test::free_loopback_port()};
   const std::string upstream = "http://127.0.0.1:" + std::to_string(service_down.port());
-  const std::string servers[] = {
-      "location / { proxy_pass " + upstream + "; }",
-      "client_max_body_size 100; location / { proxy_pass " + upstream + "; }",
-      "location / { return 301 https://127.0.0.1/; }"};
-  std::string configuration;
-  for (int i = 0; i < 3; ++i) {
-    configuration +=
-        "server {\n  listen 127.0.0.1:" + std::to_string(ports[i]) + ";\n  " + servers[i] + "\n}\n";
-  }
-  test::Nginx nginx(nginx_dir.path(), configuration, {ports[0], ports[1], ports[2]});
+  test::Nginx nginx(nginx_dir.path(),
+                    {{"location / { proxy_pass " + upstream + "; }"},
+                     {"client_max_body_size 100; location / { proxy_pass " + upstream + "; }"},
+                     {"location / { return 301 https://127.0.0.1/; }"}});
   const std::string statuses[] = {"502 Bad Gateway", "413 Request Entity Too Large",
                                   "301 Moved Permanently"};
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     Binary run;
-    test::InstallationValues installation;
-    installation.test_host = "127.0.0.1:" + std::to_string(ports[i]);
 
-    const test::ProcessResult result = run.zorpcot(0, installation);
+    const test::ProcessResult result = run.zorpcot(0, "127.0.0.1:" + std::to_string(nginx.port(i)));
 
-    EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_NE(slurp(run.out + "cotrespuesta.xml").find("<h1>" + statuses[i] + "</h1>"),
               std::string::npos)
         << slurp(run.out + "cotrespuesta.xml");
-    const std::string errors = slurp(run.out + "zorpcoterro.txt");
-    EXPECT_EQ(errors.rfind("RESPUESTA DEL SERVICIO: HTTP " + statuses[i] +
-                               "\r\nERROR INDEFINIDO, REVISE EL XML...\r\nARCHIVO ENVIADO: ",
-                           0),
-              0u)
-        << errors;
-    EXPECT_TRUE(errors.ends_with("\r\nERROR AL TRAMITAR EL COT\r\n")) << errors;
-    EXPECT_FALSE(test::exists(run.out + "zorpcot.csv"));
+    run.expect_first_error(result, "RESPUESTA DEL SERVICIO: HTTP " + statuses[i] +
+                                       "\r\nERROR INDEFINIDO, REVISE EL XML...\r\n"
+                                       "ARCHIVO ENVIADO: ");
   }
 }
 

@@ -130,13 +130,11 @@ TEST(SubmissionE2E, UnverifiedServersAreRefusedBeforeAnythingIsSent) {
     Binary run;
     test::TestCa ca(run.dir.mkdir("ca"), "agency");
     test::TestCa stranger(run.dir.mkdir("stranger"), "stranger");
-    test::TestCertificate certificate =
-        (c.trusted_issuer ? ca : stranger).issue("server", c.names, {});
     test::CotSandbox sandbox(run.dir.mkdir("sandbox"),
-                             {"--cert", certificate.cert_file, "--key", certificate.key_file},
+                             (c.trusted_issuer ? ca : stranger).issue("server", c.names, {}), {},
                              kPassword);
     test::InstallationValues installation;
-    installation.production_host = "localhost:" + std::to_string(sandbox.port());
+    installation.production_host = sandbox.named_host();
     installation.ca_file = ca.ca_file();
 
     const test::ProcessResult result = run.zorpcot(1, installation);

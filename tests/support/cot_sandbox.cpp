@@ -16,6 +16,17 @@ CotSandbox::CotSandbox(const std::string& dir, const std::vector<std::string>& o
   port_ = std::stoi(line.substr(colon + 1));
 }
 
+CotSandbox::CotSandbox(const std::string& dir, const TestCertificate& certificate,
+                       std::vector<std::string> options, const std::string& password)
+    : CotSandbox(
+          dir,
+          [&] {
+            options.insert(options.end(),
+                           {"--cert", certificate.cert_file, "--key", certificate.key_file});
+            return options;
+          }(),
+          password) {}
+
 std::string CotSandbox::log() const {
   std::string out = process_.output();
   std::size_t first_end = out.find('\n');

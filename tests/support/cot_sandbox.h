@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/background_process.h"
+#include "support/test_ca.h"
 
 namespace zorpcot::test {
 
@@ -15,10 +16,15 @@ class CotSandbox {
   // for its "listening" line. Throws when it does not start.
   CotSandbox(const std::string& dir, const std::vector<std::string>& options,
              const std::string& password);
+  // The same over HTTPS with the certificate.
+  CotSandbox(const std::string& dir, const TestCertificate& certificate,
+             std::vector<std::string> options, const std::string& password);
 
   int port() const { return port_; }
   // "127.0.0.1:<port>", a host setting that reaches it.
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+  // "localhost:<port>", a host setting that reaches it by the name its certificates carry.
+  std::string named_host() const { return "localhost:" + std::to_string(port_); }
   // Its log: standard output after the "listening" line.
   std::string log() const;
   // Waits until its log has a line beginning with prefix; the line, or "".

@@ -32,15 +32,21 @@ bool accepts(int port) {
   return connected;
 }
 
-// The configuration: one process in the foreground, everything it writes inside dir.
-std::string configuration(const std::string& dir, const std::string& servers) {
-  std::string temp_paths;
+// The configuration: one process in the foreground, everything it writes inside dir, each
+// server on its port.
+std::string configuration(const std::string& dir, const std::vector<NginxServer>& servers,
+                          const std::vector<int>& ports) {
+  std::string text = "daemon off;\nmaster_process off;\npid " + dir + "/nginx.pid;\nerror_log " +
+                     dir + "/error.log info;\nevents { worker_connections 64; }\nhttp {\n" +
+                     "  access_log " + dir + "/access.log;\n";
   for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
-    temp_paths += std::string("  ") + kind + "_temp_path " + dir + "/" + kind + ";\n";
+    text += std::string("  ") + kind + "_temp_path " + dir + "/" + kind + ";\n";
   }
-  return "daemon off;\nmaster_process off;\npid " + dir + "/nginx.pid;\nerror_log " + dir +
-         "/error.log info;\nevents { worker_connections 64; }\nhttp {\n  access_log " + dir +
-         "/access.log;\n" + temp_paths + servers + "\n}\n";
+  for (std::size_t i = 0; i < servers.size(); ++i) {
+    text += "  server {\n    listen 127.0.0.1:" + std::to_string(ports[i]) +
+            (servers[i].tls ? " ssl" : "") + ";\n    " + servers[i].directives + "\n  }\n";
+  }
+  return text + "}\n";
 }
 
 std::string written(const std::string& path, const std::string& text) {
@@ -64,26 +70,35 @@ void wait_until_listening(BackgroundProcess& process, const std::vector<int>& po
 
 }  // namespace
 
-int free_loopback_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = loopback(0);
-  socklen_t length = sizeof address;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(fd);
-    throw std::runtime_error("no free loopback port");
+std::vector<int> free_loopback_ports(std::size_t count) {
+  // All held bound at once, so that the ports differ.
+  std::vector<int> sockets;
+  std::vector<int> ports;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockets.push_back(fd);
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      ports.push_back(ntohs(address.sin_port));
+    }
   }
-  ::close(fd);
-  return ntohs(address.sin_port);
+  for (const int fd : sockets) ::close(fd);
+  if (ports.size() != count) throw std::runtime_error("no free loopback port");
+  return ports;
 }
 
-Nginx::Nginx(const std::string& dir, const std::string& servers, const std::vector<int>& ports)
+int free_loopback_port() { return free_loopback_ports(1).front(); }
+
+Nginx::Nginx(const std::string& dir, const std::vector<NginxServer>& servers)
     : dir_(dir),
+      ports_(free_loopback_ports(servers.size())),
       process_("/usr/sbin/nginx",
                {"-p", dir + "/", "-e", dir + "/error.log", "-c",
-                written(dir + "/nginx.conf", configuration(dir, servers))},
+                written(dir + "/nginx.conf", configuration(dir, servers, ports_))},
                {}, dir) {
-  wait_until_listening(process_, ports, "nginx", dir + "/error.log");
+  wait_until_listening(process_, ports_, "nginx", dir + "/error.log");
 }
 
 std::string Nginx::error_log() const { return slurp(dir_ + "/error.log"); }
