@@ -6,6 +6,7 @@
 #include "core/ini_reader.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/secrets.h"
 #include "platform/system_paths.h"
 
 namespace zorpcot {
@@ -99,6 +100,14 @@ std::string installation_path(const Environment& environment, const std::string&
 InstallationLoad load_installation(const std::string& path) {
   Entries entries;
   Installation& installation = entries.installation;
+  // The passwords read are erased from this copy whatever the outcome.
+  const struct Eraser {
+    Installation& installation;
+    ~Eraser() {
+      erase_secret(installation.default_password);
+      erase_secret(installation.proxy_password);
+    }
+  } eraser{installation};
   installation.path = path;
   if (!is_regular_file(path)) {
     return problem("FALTA ARCHIVO DE CONFIGURACION\r\n" + path,
@@ -112,8 +121,11 @@ InstallationLoad load_installation(const std::string& path) {
   std::string text;
   char buffer[1 << 12];
   while (const std::size_t count = file.read(buffer, sizeof buffer)) text.append(buffer, count);
-  const IniText ini = read_ini(text);
+  IniText ini = read_ini(text);
   for (const IniEntry& entry : ini.entries) take_entry(entry, entries);
+  // The file's text holds the passwords: no copy is left behind but the settings' own.
+  erase_secret(text);
+  for (IniEntry& entry : ini.entries) erase_secret(entry.value);
   if (ini.first_error_line > 0) {
     const std::string where = "LINEA " + std::to_string(ini.first_error_line) + " DE " + path;
     return problem("ERROR EN ARCHIVO DE CONFIGURACION\r\n" + where,

@@ -49,24 +49,23 @@ std::string base64(std::string_view bytes) {
   return encoded;
 }
 
-// The proxy of the settings, none when not set (or "system" and the system names none).
-ProxyServer proxy_server(const Installation& installation, bool tls, const Network& network) {
-  ProxyServer proxy;
+// Sets the endpoint's proxy from the settings: none when not set (or "system" and the system
+// names none). The authorization is made in place, so that no copy of it is left behind.
+void set_proxy(const Installation& installation, const Network& network, Endpoint& endpoint) {
+  ProxyServer& proxy = endpoint.proxy;
   const std::string setting =
-      installation.proxy == "system" ? network.system_proxy(tls) : installation.proxy;
-  if (setting.empty()) return proxy;
+      installation.proxy == "system" ? network.system_proxy(endpoint.tls) : installation.proxy;
+  if (setting.empty()) return;
   split_host(setting, proxy.host, proxy.port);
-  if (!installation.proxy_user.empty()) {
-    std::string credentials;
-    credentials.reserve(installation.proxy_user.size() + 1 + installation.proxy_password.size());
-    credentials.append(installation.proxy_user).append(":").append(installation.proxy_password);
-    std::string token = base64(credentials);
-    erase_secret(credentials);
-    proxy.authorization.reserve(6 + token.size());
-    proxy.authorization.append("Basic ").append(token);
-    erase_secret(token);
-  }
-  return proxy;
+  if (installation.proxy_user.empty()) return;
+  std::string credentials;
+  credentials.reserve(installation.proxy_user.size() + 1 + installation.proxy_password.size());
+  credentials.append(installation.proxy_user).append(":").append(installation.proxy_password);
+  std::string token = base64(credentials);
+  erase_secret(credentials);
+  proxy.authorization.reserve(6 + token.size());
+  proxy.authorization.append("Basic ").append(token);
+  erase_secret(token);
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ Endpoint service_endpoint(const Installation& installation, ServiceMode mode,
   split_host(endpoint.tls ? installation.production_host : installation.test_host, endpoint.host,
              endpoint.port);
   if (endpoint.tls) endpoint.ca_file = installation.ca_file;
-  endpoint.proxy = proxy_server(installation, endpoint.tls, network);
+  set_proxy(installation, network, endpoint);
   return endpoint;
 }
 
