@@ -284,7 +284,11 @@ TEST(HostileClient, OversizedUploadGetsAnErrorAnswer) {
   EXPECT_NE(slurp(run.out + "cotrespuesta.xml").find("<mensajeError>ARCHIVO DEMASIADO GRANDE<"),
             std::string::npos);
   const std::string errors = slurp(run.out + "zorpcoterro.txt");
-  EXPECT_EQ(errors.rfind("ARCHIVO DEMASIADO GRANDE\r\nARCHIVO ENVIADO: ", 0), 0u) << errors;
+  EXPECT_EQ(errors.rfind("RESPUESTA DEL SERVICIO: HTTP 413 Payload Too Large\r\n"
+                         "ARCHIVO DEMASIADO GRANDE\r\nARCHIVO ENVIADO: ",
+                         0),
+            0u)
+      << errors;
   EXPECT_FALSE(test::exists(run.out + "zorpcot.csv"));
 }
 
