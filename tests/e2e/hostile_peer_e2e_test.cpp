@@ -180,7 +180,7 @@ TEST(HostilePeer, CaFileThatIsAFifoEndsTheRunBeforeConnecting) {
 
   EXPECT_EQ(result.exit_status, 0) << result.err;
   run.expect_connection_failure("EL ARCHIVO DE CERTIFICADOS ca_file NO ES UN ARCHIVO COMUN (" +
-                                installation.ca_file + ")");
+                                run.system.program_path(fifo) + ")");
 }
 
 // The real user id of the running zorpcot and the owner of its /proc/<pid>/status ({-1, -1}
