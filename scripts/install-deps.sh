@@ -20,6 +20,7 @@ packages=(
   x11-apps netpbm xclip                          # screenshots of the preview; a message box's copied text
   locales                                        # the es_AR.UTF-8 locale the window tests run under
   nginx-light tinyproxy                          # real server software before the stand-in in e2e tests
+  python3-jsonschema                             # checking the results file against its schema
   "$@"
 )
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/exit_status.h"
 #include "app/run_sequence.h"
 #include "core/fault_handler.h"
 #include "core/random_number.h"
@@ -36,6 +37,6 @@ int main(int argc, char** argv) {
 
   std::optional<std::string> argument;
   if (argc > 1) argument = argv[1];
-  run(argument, platform, executable_directory());
-  return 0;  // the calling application reads the result files, not the status
+  // 0 unless asked for otherwise: the calling application reads the result files.
+  return exit_status(run(argument, platform, executable_directory()), environment);
 }

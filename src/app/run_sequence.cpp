@@ -11,11 +11,15 @@
 #include "core/installation.h"
 #include "core/report.h"
 #include "core/run_settings.h"
+#include "core/shipment_view.h"
 #include "cot/answer.h"
 #include "cot/request_file.h"
+#include "cot/request_records.h"
 #include "cot/result_lines.h"
 #include "cot/service_exchange.h"
+#include "cot/shipment_results.h"
 #include "input/batch_reader.h"
+#include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/secrets.h"
@@ -24,8 +28,8 @@
 namespace zorpcot {
 namespace {
 
-// A run that ended without a submission.
-RunResult ended(RunResult::Kind kind) { return RunResult{kind, "", "", "", ""}; }
+// A run that ended without a COT granted.
+RunResult ended(RunOutcome outcome) { return RunResult{outcome, {}, "", "", "", ""}; }
 
 // The warning for a missing input file, shown even in silent mode, and its error-file line.
 void report_missing(Report& report, const std::string& what, const std::string& long_name,
@@ -54,17 +58,32 @@ bool input_files_present(RunSettings& settings, Report& report) {
   return true;
 }
 
-// Room the result files must have before a batch is sent: a generous line per shipment and
-// the run's own lines.
+// Room the result files must have before a batch is sent: a generous line per shipment in the
+// output and error files, twice that in the results file (its shipment line, and its errors
+// again in the run's line) besides the shipment's own texts (six bytes each at most, escaped),
+// and the run's own lines.
 constexpr std::uint64_t kRoomPerShipment = 512;
 constexpr std::uint64_t kRoomPerRun = 4096;
+constexpr std::uint64_t kEscapedByte = 6;
+
+std::uint64_t room_for_results(const Batch& batch) {
+  std::uint64_t bytes = 2 * kRoomPerRun;
+  for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
+    const Row& shipment = batch.shipments[i];
+    const std::size_t texts = unique_number(shipment).size() + recipient_text(shipment).size() +
+                              field(shipment, ShipmentField::document_number).size() +
+                              batch.written_document_numbers[i].size();
+    bytes += 3 * kRoomPerShipment + kEscapedByte * texts;
+  }
+  return bytes;
+}
 
 // Nothing is sent whose results cannot be recorded: when the output folder cannot take the
-// output and error files (missing, not a folder, read-only, full), a warning that is shown
-// even in silent mode, since the files cannot tell the caller, and an error-file line in case
-// that file still can take one.
+// output, error and results files (missing, not a folder, read-only, full), a warning that is
+// shown even in silent mode, since the files cannot tell the caller, and an error-file line in
+// case that file still can take one.
 bool results_recordable(const Batch& batch, Report& report) {
-  const auto problem = report.unrecordable(kRoomPerRun + kRoomPerShipment * batch.shipments.size());
+  const auto problem = report.unrecordable(room_for_results(batch));
   if (!problem) return true;
   report.warning("ERROR AL GRABAR ARCHIVO\r\n" + problem->path +
                      "\r\nERROR: " + error_code_text(problem->error) + "\r\nLOTE NO ENVIADO",
@@ -76,45 +95,70 @@ bool results_recordable(const Batch& batch, Report& report) {
 // The run argument names no jurisdiction. The previous results in the output folder it names
 // are cleared first, so that the caller never takes them for this run's, and the error file
 // says why; an argument that asks for the usage notice is a person's, and touches no file.
-void refuse_missing_jurisdiction(ArgumentSplit& split, const Environment& environment,
+// True when the previous results file was cleared, the first of them.
+bool refuse_missing_jurisdiction(ArgumentSplit& split, const Environment& environment,
                                  RunSettings& settings, Report& report) {
   const std::string text = "FALTA INDICAR JURISDICCION...";
   if (split.asks_help) {
     erase_secret(split.positions[3]);
     report.warning(text, settings.version_title, Shown::always);
-    return;
+    return false;
   }
   derive_settings(split.positions, environment, settings);
   erase_secret(split.positions[3]);
   erase_secret(settings.password);
-  clear_previous_results(settings, report);
+  const bool cleared = delete_previous_result(settings.results_file, report);
+  if (cleared) clear_previous_results(settings, report);
   report.problem(text, Shown::always);
+  return cleared;
 }
 
-// What a successful submission leaves: the request file written and the answer's outcome.
+// How a submission went: the request file written, the service's answer, and whether it
+// grants a COT.
 struct Submission {
-  RequestFile request;
-  AnswerOutcome outcome;
+  RunOutcome outcome = RunOutcome::ended_early;
+  std::optional<RequestFile> request;
+  std::string request_name;             // the request file's name, without its folder
+  std::optional<AnswerOutcome> answer;  // when the service answered
+  bool granted = false;                 // the answer grants at least one COT
 };
 
 // Writes the request file, makes sure its results can be recorded, posts it, reads the answer
-// and records its outcome; nothing when the batch is refused, its results could not be
-// recorded, the connection fails or the answer grants no COT, each failure reported where it
-// happened.
-std::optional<Submission> submit(Batch& batch, const RunSettings& settings,
-                                 const Installation& installation, Platform& platform,
-                                 Report& report) {
+// and records its outcome. Each failure is reported where it happened: the batch refused, its
+// results not recordable, the connection failed, an answer that grants no COT.
+Submission submit(Batch& batch, const RunSettings& settings, const Installation& installation,
+                  Platform& platform, Report& report) {
   Operation op("submit");
-  std::optional<RequestFile> request = write_request_file(batch, settings, installation.origin_cuit,
-                                                          platform.random, platform.clock, report);
-  if (!request || !results_recordable(batch, report)) return std::nullopt;
+  Submission submission;
+  RequestWrite written = write_request_file(batch, settings, installation.origin_cuit,
+                                            platform.random, platform.clock, report);
+  if (!written.file) {
+    if (written.input_refused) submission.outcome = RunOutcome::input_refused;
+    return submission;
+  }
+  submission.request = std::move(written.file);
+  const std::string& path = submission.request->path;
+  submission.request_name = path.substr(settings.temp_dir.size());
+  if (!results_recordable(batch, report)) return submission;
   std::optional<std::string> answer =
-      exchange_request(request->path, settings, installation, platform, report);
-  if (!answer) return std::nullopt;
-  AnswerOutcome outcome = interpret_answer(std::move(*answer));
-  if (!record_outcome(outcome, request->path, report)) return std::nullopt;
-  return Submission{std::move(*request), std::move(outcome)};
+      exchange_request(path, settings, installation, platform, report);
+  if (!answer) {
+    submission.outcome = RunOutcome::connection_failed;
+    return submission;
+  }
+  submission.answer = interpret_answer(std::move(*answer));
+  submission.outcome =
+      submission.answer->service_error ? RunOutcome::error_answer : RunOutcome::submitted;
+  submission.granted = record_outcome(*submission.answer, path, report);
+  return submission;
 }
+
+// What a run got to, for the results file.
+struct RunProgress {
+  bool results_cleared = false;  // the previous results file is gone: this run's may be written
+  std::optional<Batch> batch;
+  std::optional<Submission> submission;
+};
 
 // Deletes the temporary request file after a successful run; a failure is shown unless silent.
 void delete_temporary_request(const std::string& path, Report& report) {
@@ -125,11 +169,71 @@ void delete_temporary_request(const std::string& path, Report& report) {
       Shown::unless_silent);
 }
 
+// The run from the clearing of the previous results on: every stage and early end.
+RunResult run_batch(RunSettings& settings, const InstallationLoad& installation, Platform& platform,
+                    Report& report, RunProgress& progress) {
+  // The results file first: once it is gone, every later end can be written to it.
+  if (!delete_previous_result(settings.results_file, report)) return ended(RunOutcome::ended_early);
+  progress.results_cleared = true;
+  if (!clear_previous_results(settings, report)) return ended(RunOutcome::ended_early);
+  if (!installation.installation) {
+    report.warning(installation.problem.notice, settings.version_title, Shown::always);
+    report.error_line(installation.problem.error_line);
+    return ended(RunOutcome::ended_early);
+  }
+  settings.company_cuit = installation.installation->company_cuit;
+  if (!input_files_present(settings, report)) return ended(RunOutcome::input_refused);
+
+  progress.batch = read_batch(settings, platform, report);
+  if (!progress.batch) return ended(RunOutcome::input_refused);
+  progress.submission =
+      submit(*progress.batch, settings, *installation.installation, platform, report);
+  erase_secret(settings.password);  // not needed after the exchange
+  erase_secret(installation.installation->proxy_password);
+  const Submission& submission = *progress.submission;
+  if (!submission.granted) {
+    report.problem("ERROR AL TRAMITAR EL COT", Shown::unless_silent, Titled::untitled);
+    return ended(submission.outcome);
+  }
+
+  const AnswerOutcome& outcome = *submission.answer;
+  const std::string message =
+      "NUEVO COT: " + outcome.cot_number + "\r\nCOD. INTEGRIDAD:\r\n" + outcome.integrity_code;
+  report.information(message, settings.version_title, Shown::unless_silent);
+  if (settings.print) {
+    print_receipt(settings, progress.batch->shipments, outcome, submission.request->recipients,
+                  platform);
+  }
+  delete_temporary_request(submission.request->path, report);
+  return RunResult{
+      RunOutcome::submitted, {}, message, outcome.last_unique_number(), outcome.cot_number,
+      outcome.integrity_code};
+}
+
+// Writes the results file: a line per shipment of the batch, when it was read, then the run's
+// line; gives the shipments' verdicts.
+ShipmentCounts record_results(const RunProgress& progress, RunOutcome outcome,
+                              const LocalTime& started, const Clock& clock, Report& report) {
+  Operation op("record_results");
+  const Submission* submission = progress.submission ? &*progress.submission : nullptr;
+  ShipmentCounts counts;
+  if (progress.batch) {
+    const AnswerOutcome* answer = submission && submission->answer ? &*submission->answer : nullptr;
+    counts = record_shipment_results(*progress.batch, answer, report);
+  }
+  const RunSummary summary{outcome, submission ? submission->request_name : "",
+                           started, clock.now(),
+                           counts,  report.error_lines()};
+  report.results_line(run_results_line(summary));
+  return counts;
+}
+
 }  // namespace
 
 RunResult run(const std::optional<std::string>& run_argument, Platform& platform,
               const std::string& executable_dir) {
   Operation op("run");
+  const LocalTime started = platform.clock.now();
   RunSettings settings;
   Report report(platform.notices, settings);
 
@@ -143,47 +247,24 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
   ArgumentSplit split = split_run_argument(run_argument, default_password);
   erase_secret(default_password);
   if (installation.installation) erase_secret(installation.installation->default_password);
-  if (split.outcome == ArgumentSplit::Outcome::missing_jurisdiction) {
-    refuse_missing_jurisdiction(split, platform.environment, settings, report);
-    return ended(RunResult::Kind::missing_jurisdiction);
-  }
   if (split.outcome == ArgumentSplit::Outcome::help) {
     report.information(usage_text(), usage_title(), Shown::always);
-    return ended(RunResult::Kind::ended_early);
+    return ended(RunOutcome::usage_shown);
   }
-  derive_settings(split.positions, platform.environment, settings);
-  erase_secret(split.positions[3]);  // the password: the settings hold the one copy needed
-
-  if (!clear_previous_results(settings, report)) return ended(RunResult::Kind::ended_early);
-  if (!installation.installation) {
-    report.warning(installation.problem.notice, settings.version_title, Shown::always);
-    report.error_line(installation.problem.error_line);
-    return ended(RunResult::Kind::ended_early);
+  RunProgress progress;
+  RunResult result = ended(RunOutcome::missing_jurisdiction);
+  if (split.outcome == ArgumentSplit::Outcome::missing_jurisdiction) {
+    progress.results_cleared =
+        refuse_missing_jurisdiction(split, platform.environment, settings, report);
+  } else {
+    derive_settings(split.positions, platform.environment, settings);
+    erase_secret(split.positions[3]);  // the password: the settings hold the one copy needed
+    result = run_batch(settings, installation, platform, report, progress);
   }
-  settings.company_cuit = installation.installation->company_cuit;
-  if (!input_files_present(settings, report)) return ended(RunResult::Kind::ended_early);
-
-  std::optional<Batch> batch = read_batch(settings, platform, report);
-  if (!batch) return ended(RunResult::Kind::input_refused);
-  const std::optional<Submission> submission =
-      submit(*batch, settings, *installation.installation, platform, report);
-  erase_secret(settings.password);  // not needed after the exchange
-  erase_secret(installation.installation->proxy_password);
-  if (!submission) {
-    report.problem("ERROR AL TRAMITAR EL COT", Shown::unless_silent, Titled::untitled);
-    return ended(RunResult::Kind::ended_early);
+  if (progress.results_cleared) {
+    result.counts = record_results(progress, result.outcome, started, platform.clock, report);
   }
-
-  const AnswerOutcome& outcome = submission->outcome;
-  const std::string message =
-      "NUEVO COT: " + outcome.cot_number + "\r\nCOD. INTEGRIDAD:\r\n" + outcome.integrity_code;
-  report.information(message, settings.version_title, Shown::unless_silent);
-  if (settings.print) {
-    print_receipt(settings, batch->shipments, outcome, submission->request.recipients, platform);
-  }
-  delete_temporary_request(submission->request.path, report);
-  return RunResult{RunResult::Kind::submitted, message, outcome.last_unique_number(),
-                   outcome.cot_number, outcome.integrity_code};
+  return result;
 }
 
 }  // namespace zorpcot

@@ -46,6 +46,7 @@ struct Batch {
   std::vector<BatchItem> items;                              // in file order
   ItemIndex item_index;  // the items of each shipment key, numbered as in items
   std::vector<ItemAmountProblem> item_amount_problems;  // in item order
+  std::vector<std::string> written_document_numbers;    // field 5 of each shipment as written
 };
 
 // The amount of an item whose field 4 holds the text, when it can be written: a number whose

@@ -16,7 +16,7 @@ bool HeldLineFile::append(const std::string& path, const std::string& line) {
     file_ = File::open_append(path);
     path_ = path;
   }
-  return file_.append_whole(line + "\r\n");
+  return file_.append_whole(line + line_end_);
 }
 
 void append_line(File& file, const std::string& line) {

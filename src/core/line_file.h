@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -17,10 +18,13 @@ bool append_line(const std::string& path, const std::string& line);
 // one append at the end of the file, taken back when it does not fit whole.
 class HeldLineFile {
  public:
+  // Lines end in CR LF, or in the given line end.
+  explicit HeldLineFile(std::string line_end = "\r\n") : line_end_(std::move(line_end)) {}
   // True when the line is on disk.
   bool append(const std::string& path, const std::string& line);
 
  private:
+  std::string line_end_;
   std::string path_;
   File file_;
 };

@@ -19,6 +19,7 @@ void Report::problem(const std::string& text, Shown shown, Titled titled) {
 }
 
 bool Report::error_line(const std::string& line) {
+  error_lines_.push_back(line);
   return error_file_.append(settings_.error_file, line);
 }
 
@@ -26,8 +27,14 @@ bool Report::output_line(const std::string& line) {
   return output_file_.append(settings_.output_file, line);
 }
 
+bool Report::results_line(const std::string& line) {
+  results_broken_ = results_broken_ || !results_file_.append(settings_.results_file, line);
+  return !results_broken_;
+}
+
 std::optional<UnrecordableResults> Report::unrecordable(std::uint64_t bytes) const {
-  for (const std::string* path : {&settings_.output_file, &settings_.error_file}) {
+  for (const std::string* path :
+       {&settings_.output_file, &settings_.error_file, &settings_.results_file}) {
     if (const int error = appendable(*path)) return UnrecordableResults{*path, error};
   }
   if (const int error = room_for(settings_.output_file, bytes)) {

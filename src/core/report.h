@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/line_file.h"
 #include "platform/notices.h"
@@ -28,8 +29,8 @@ struct UnrecordableResults {
 };
 
 // The one reporting point of the run: notices by the silent and debug rules, and lines
-// appended to the error file and the output file of the current settings, each held open from
-// its first line to the end of the run.
+// appended to the error file, the output file and the results file of the current settings,
+// each held open from its first line to the end of the run.
 class Report {
  public:
   Report(Notices& notices, const RunSettings& settings) : notices_(notices), settings_(settings) {}
@@ -41,9 +42,15 @@ class Report {
   void problem(const std::string& text, Shown shown, Titled titled = Titled::version);
   // Appends the line to the error file (under its current name); true when it is on disk.
   bool error_line(const std::string& line);
+  // Every line given to error_line so far, written or not.
+  const std::vector<std::string>& error_lines() const { return error_lines_; }
   // Appends the line to the output file; true when it is on disk.
   bool output_line(const std::string& line);
-  // Whether the output file and the error file can be appended to and their folder has room
+  // Appends the line to the results file; true when it is on disk. Once a line could not be
+  // written whole none after it is written, so that the run's last line is there only when
+  // every line before it is.
+  bool results_line(const std::string& line);
+  // Whether the output, error and results files can be appended to and their folder has room
   // for the bytes; the first problem when not.
   std::optional<UnrecordableResults> unrecordable(std::uint64_t bytes) const;
   // The version title, for notices titled with it.
@@ -55,6 +62,9 @@ class Report {
   const RunSettings& settings_;
   HeldLineFile error_file_;
   HeldLineFile output_file_;
+  HeldLineFile results_file_{"\n"};  // JSON Lines
+  bool results_broken_ = false;
+  std::vector<std::string> error_lines_;
 };
 
 }  // namespace zorpcot

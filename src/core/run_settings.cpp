@@ -95,6 +95,7 @@ void derive_settings(const std::vector<std::string>& positions, const Environmen
   settings.error_file_short = settings.output_dir + "zpcoterr.txt";
   settings.request_copy_file = settings.output_dir + "cotpedido.txt";
   settings.answer_file = settings.output_dir + "cotrespuesta.xml";
+  settings.results_file = settings.output_dir + "zorpcot.jsonl";
 }
 
 std::string usage_title() {

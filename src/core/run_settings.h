@@ -47,6 +47,7 @@ struct RunSettings {
   std::string error_file_short;  // "zpcoterr.txt", used when only the short header file is there
   std::string request_copy_file;
   std::string answer_file;
+  std::string results_file;  // one JSON line per shipment, then one for the run
 };
 
 // The run argument split at commas and completed, or the early end it leads to.

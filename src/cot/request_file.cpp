@@ -195,9 +195,9 @@ std::string request_file_name(const std::string& company_cuit, const Row& first_
          field(first_shipment, ShipmentField::load_date) + "_" + sequence;
 }
 
-std::optional<RequestFile> write_request_file(Batch& batch, const RunSettings& settings,
-                                              const std::string& origin_cuit, Random& random,
-                                              const Clock& clock, Report& report) {
+RequestWrite write_request_file(Batch& batch, const RunSettings& settings,
+                                const std::string& origin_cuit, Random& random, const Clock& clock,
+                                Report& report) {
   Operation op("write_request_file");
   const Row no_shipment;
   const std::string name = request_file_name(
@@ -205,13 +205,13 @@ std::optional<RequestFile> write_request_file(Batch& batch, const RunSettings& s
   const std::vector<std::string> problems = request_problems(batch, name);
   if (!problems.empty()) {
     report_refusal(report, problems);
-    return std::nullopt;
+    return {std::nullopt, true};
   }
   auto [temporary, path] = create_request_file(batch, settings, random, clock);
   if (temporary.name_taken()) {
     report.warning("ERROR AL CREAR ARCHIVO\r\n" + path, report.version(), Shown::unless_silent);
     report.error_line("ERROR AL CREAR " + path);
-    return std::nullopt;
+    return {};
   }
   report.information(path, "", Shown::debug_only);
   RequestWriter writer(std::move(temporary), path, settings.request_copy_file);
@@ -220,10 +220,10 @@ std::optional<RequestFile> write_request_file(Batch& batch, const RunSettings& s
   if (!recipients) {
     writer.discard();
     report_refusal(report, {"ARCHIVO MODIFICADO DURANTE LA LECTURA: " + batch.items_path});
-    return std::nullopt;
+    return {std::nullopt, true};
   }
   writer.close();
-  return RequestFile{path, std::move(*recipients)};
+  return {.file = RequestFile{path, std::move(*recipients)}};
 }
 
 }  // namespace zorpcot

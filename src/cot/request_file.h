@@ -19,6 +19,14 @@ struct RequestFile {
   Recipients recipients;
 };
 
+// A request file written, or why none was.
+struct RequestWrite {
+  std::optional<RequestFile> file;
+  // None written because of what the input files hold: the batch refused, or the items file
+  // changed while it was read again.
+  bool input_refused = false;
+};
+
 // The request file name: "TB_" + company CUIT + "_" + field 47 + field 48 + "_" + field 1 +
 // "_" + request sequence, from the first (completed) shipment; the request sequence is the
 // last six characters of field 5 read as a number, as six zero-padded digits.
@@ -34,8 +42,8 @@ std::string request_file_name(const std::string& company_cuit, const Row& first_
 // silent) and one error-file line per problem; likewise, with "ERROR AL CREAR ARCHIVO", when
 // every name drawn was taken, and, deleting what it wrote, with "ARCHIVO MODIFICADO DURANTE LA
 // LECTURA" when an item's row is no longer what the batch recorded.
-std::optional<RequestFile> write_request_file(Batch& batch, const RunSettings& settings,
-                                              const std::string& origin_cuit, Random& random,
-                                              const Clock& clock, Report& report);
+RequestWrite write_request_file(Batch& batch, const RunSettings& settings,
+                                const std::string& origin_cuit, Random& random, const Clock& clock,
+                                Report& report);
 
 }  // namespace zorpcot

@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/conversions.h"
 #include "core/fault_handler.h"
+#include "core/shipment_view.h"
 #include "input/delimited_reader.h"
 #include "input/field_listing.h"
 #include "input/input_limits.h"
@@ -65,7 +67,12 @@ std::optional<Batch> read_batch(const RunSettings& settings, Platform& platform,
   apply_installation_defaults(settings, shipments);
   report.warning(field_listing("DEBEN SER 50 CAMPOS", shipments.front()), "ZORPCOTCABE.CSV",
                  Shown::debug_only);
-  for (Row& shipment : shipments) complete_shipment(shipment, platform);
+  std::vector<std::string> written_document_numbers;
+  written_document_numbers.reserve(shipments.size());
+  for (Row& shipment : shipments) {
+    written_document_numbers.push_back(field(shipment, ShipmentField::document_number));
+    complete_shipment(shipment, platform);
+  }
 
   const std::string& items_path = file_to_read(settings.items_file, settings.items_file_short);
   ItemScan items = scan_items(items_path, shipments);
@@ -75,7 +82,9 @@ std::optional<Batch> read_batch(const RunSettings& settings, Platform& platform,
   }
   report.warning(field_listing("DEBEN SER 8 CAMPOS", items.first_row), "ZORPCOTARTI.CSV",
                  Shown::debug_only);
-  return make_batch(std::move(shipments), std::move(items));
+  Batch batch = make_batch(std::move(shipments), std::move(items));
+  batch.written_document_numbers = std::move(written_document_numbers);
+  return batch;
 }
 
 }  // namespace zorpcot

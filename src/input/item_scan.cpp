@@ -82,10 +82,15 @@ ItemScan scan_items(const std::string& path, const Table& shipments) {
 
 Batch make_batch(Table shipments, ItemScan items) {
   std::vector<Amount> amounts = shipment_amounts(shipments);
-  return Batch{std::move(shipments),   std::move(amounts),
-               std::move(items.file),  std::move(items.path),
-               items.encoding,         std::move(items.items),
-               std::move(items.index), std::move(items.amount_problems)};
+  return Batch{std::move(shipments),
+               std::move(amounts),
+               std::move(items.file),
+               std::move(items.path),
+               items.encoding,
+               std::move(items.items),
+               std::move(items.index),
+               std::move(items.amount_problems),
+               {}};
 }
 
 }  // namespace zorpcot

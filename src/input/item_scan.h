@@ -38,7 +38,8 @@ struct ItemScan {
 // cannot be opened has no rows.
 ItemScan scan_items(const std::string& path, const Table& shipments);
 
-// The batch of the shipments and the items found, with the shipments' amounts read.
+// The batch of the shipments and the items found, with the shipments' amounts read (the
+// document numbers as written are the input stage's to add).
 Batch make_batch(Table shipments, ItemScan items);
 
 }  // namespace zorpcot

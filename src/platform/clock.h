@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace zorpcot {
 
 // A local calendar date and time of day, as the wall clock shows it.
@@ -11,7 +13,11 @@ struct LocalTime {
   int minute = 0;  // 0..59
   int second = 0;  // 0..59
   int millisecond = 0;
+  int utc_offset_minutes = 0;  // how far local time is ahead of UTC (negative: behind)
 };
+
+// The time in ISO 8601 with milliseconds and its offset from UTC: "2023-08-09T10:00:00.600-03:00".
+std::string iso_8601(const LocalTime& time);
 
 // The local clock. Read anew at each call; never fails.
 class Clock {

@@ -4,6 +4,7 @@
 
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/json_text.h"
 
 namespace zorpcot {
 namespace {
@@ -32,39 +33,6 @@ void append_utf8(std::string& out, char32_t code) {
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
-}
-
-std::string json_string(const std::string& utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (byte < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-          out += escape;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
 }
 
 }  // namespace
@@ -106,8 +74,8 @@ FileNotices::FileNotices(std::string path) : path_(std::move(path)) {}
 
 void FileNotices::show(NoticeKind kind, const std::string& title, const std::string& text) {
   const std::string line = std::string("{\"kind\":\"") + notice_kind_name(kind) +
-                           "\",\"title\":" + json_string(windows1252_to_utf8(title)) +
-                           ",\"text\":" + json_string(windows1252_to_utf8(text)) + "}\n";
+                           "\",\"title\":" + json_text(title) + ",\"text\":" + json_text(text) +
+                           "}\n";
   File file = File::open_existing(path_);
   if (!file.valid()) file = File::create(path_);
   file.append(line);

@@ -17,7 +17,7 @@ using test::FakePlatform;
 using test::ShownNotice;
 using test::slurp;
 using test::TempDir;
-using Kind = RunResult::Kind;
+using Kind = RunOutcome;
 
 constexpr NoticeKind kInformation = NoticeKind::information;
 constexpr NoticeKind kWarning = NoticeKind::warning;
@@ -41,6 +41,25 @@ struct RunFixture {
   std::vector<ShownNotice> notices;
 };
 
+// The text as a JSON string holds it (paths hold no quote or control character).
+std::string json_escaped(std::string text) {
+  for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2)) {
+    text.insert(at, 1, '\\');
+  }
+  return text;
+}
+
+// The results file's run line of a run that ended before the batch was read, at the fake
+// clock's time, with its one error line (JSON-escaped).
+std::string run_line(const std::string& outcome, const std::string& error_line) {
+  return "{\"record\":\"run\",\"outcome\":\"" + outcome +
+         "\",\"request_file\":\"\",\"started\":\"2023-08-09T10:00:00.600+00:00\","
+         "\"ended\":\"2023-08-09T10:00:00.600+00:00\",\"shipments\":0,\"counts\":{\"accepted\":0,"
+         "\"reprocessed\":0,\"rejected\":0,\"incomplete\":0,\"not_in_answer\":0},"
+         "\"error_lines\":[\"" +
+         error_line + "\"]}\n";
+}
+
 TEST(RunSequence, EarlyEndsBeforeTheSettings) {
   struct Case {
     std::optional<std::string> argument;
@@ -52,29 +71,29 @@ TEST(RunSequence, EarlyEndsBeforeTheSettings) {
   const ShownNotice jurisdiction{kWarning, "ZORPCOT 4.0", "FALTA INDICAR JURISDICCION..."};
   const ShownNotice debug{kInformation, "", "MODO DEBUG"};
   const Case cases[] = {
-      {std::nullopt, "", Kind::ended_early, {usage}},
-      {"", "", Kind::ended_early, {usage}},
+      {std::nullopt, "", Kind::usage_shown, {usage}},
+      {"", "", Kind::usage_shown, {usage}},
       {"/?", "", Kind::missing_jurisdiction, {jurisdiction}},
-      {"ayuda,X,,,S", "", Kind::ended_early, {usage}},
+      {"ayuda,X,,,S", "", Kind::usage_shown, {usage}},
       {"/?", "si", Kind::missing_jurisdiction, {debug, jurisdiction}},
-      {"", "SI", Kind::ended_early, {debug, usage}},
+      {"", "SI", Kind::usage_shown, {debug, usage}},
   };
   for (const auto& c : cases) {
     RunFixture fixture;
     fixture.variables["DEBUG"] = c.debug;
-    EXPECT_EQ(fixture.run(c.argument).kind, c.kind) << c.argument.value_or("<absent>");
+    EXPECT_EQ(fixture.run(c.argument).outcome, c.kind) << c.argument.value_or("<absent>");
     EXPECT_EQ(fixture.notices, c.notices) << c.argument.value_or("<absent>");
   }
 }
 
 TEST(RunSequence, ClearsThePreviousResultsAndReportsMissingInput) {
   RunFixture fixture;
-  for (const char* name :
-       {"zorpcot.csv", "zorpcoterro.txt", "zpcoterr.txt", "cotpedido.txt", "cotrespuesta.xml"}) {
+  for (const char* name : {"zorpcot.csv", "zorpcoterro.txt", "zpcoterr.txt", "cotpedido.txt",
+                           "cotrespuesta.xml", "zorpcot.jsonl"}) {
     fixture.dir.write(std::string("out/") + name, "previous run\r\n");
   }
 
-  EXPECT_EQ(fixture.run(fixture.argument("S")).kind, Kind::ended_early);
+  EXPECT_EQ(fixture.run(fixture.argument("S")).outcome, Kind::input_refused);
 
   const std::string header = fixture.in + "zorpcotcabe.csv";
   EXPECT_EQ(fixture.notices,
@@ -86,6 +105,8 @@ TEST(RunSequence, ClearsThePreviousResultsAndReportsMissingInput) {
   EXPECT_FALSE(exists(fixture.out + "cotrespuesta.xml"));
   EXPECT_FALSE(exists(fixture.out + "zpcoterr.txt"));
   EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"), "FALTA ARCHIVO CABECERA\r\n");
+  EXPECT_EQ(slurp(fixture.out + "zorpcot.jsonl"),
+            run_line("input_refused", "FALTA ARCHIVO CABECERA"));
 }
 
 TEST(RunSequence, MissingJurisdictionClearsThePreviousResultsOfTheOutputFolder) {
@@ -109,7 +130,7 @@ TEST(RunSequence, ShortHeaderNameSwitchesTheErrorFile) {
   fixture.dir.write("out/zorpcoterro.txt", "previous run\r\n");
   fixture.dir.write("out/zpcoterr.txt", "earlier\r\n");
 
-  EXPECT_EQ(fixture.run(fixture.argument("N")).kind, Kind::ended_early);
+  EXPECT_EQ(fixture.run(fixture.argument("N")).outcome, Kind::input_refused);
 
   EXPECT_EQ(
       fixture.notices,
@@ -125,7 +146,7 @@ TEST(RunSequence, InputFilesThatAreDirectoriesCountAsAbsent) {
   fixture.dir.mkdir("in/zorpcotcabe.csv");
   fixture.dir.write("in/zpcotcab.csv", "x\r\n");
   fixture.dir.mkdir("in/zorpcotarti.csv");
-  EXPECT_EQ(fixture.run(fixture.argument("S")).kind, Kind::ended_early);
+  EXPECT_EQ(fixture.run(fixture.argument("S")).outcome, Kind::input_refused);
   EXPECT_EQ(slurp(fixture.out + "zpcoterr.txt"), "FALTA ARCHIVO ARTICULOS\r\n");
 }
 
@@ -139,7 +160,7 @@ TEST(RunSequence, UndeletableOutputFileEndsTheRunAndLeavesTheLaterFiles) {
     test::LockedFile lock(output);
     ASSERT_TRUE(lock.locked());
 
-    const Kind kind = fixture.run(fixture.argument(silent)).kind;
+    const Kind kind = fixture.run(fixture.argument(silent)).outcome;
     lock.unlock();
 
     EXPECT_EQ(kind, Kind::ended_early);
@@ -150,7 +171,28 @@ TEST(RunSequence, UndeletableOutputFileEndsTheRunAndLeavesTheLaterFiles) {
     EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"),
               "previous error\r\nERROR AL BORRAR " + output + "\r\n");
     EXPECT_EQ(slurp(fixture.out + "cotrespuesta.xml"), "<previous/>\r\n");
+    EXPECT_EQ(slurp(fixture.out + "zorpcot.jsonl"),
+              run_line("ended_early", "ERROR AL BORRAR " + json_escaped(output)));
   }
+}
+
+// The previous run's results file cannot be deleted: the run ends before anything else, and
+// writes no line to that file, which the caller would take for a part of this run's.
+TEST(RunSequence, UndeletableResultsFileEndsTheRunFirst) {
+  RunFixture fixture;
+  const std::string results = fixture.out + "zorpcot.jsonl";
+  fixture.dir.write("out/zorpcot.jsonl", "{\"record\":\"run\"}\n");
+  fixture.dir.write("out/zorpcot.csv", "previous\r\n");
+  test::LockedFile lock(results);
+  ASSERT_TRUE(lock.locked());
+
+  const Kind outcome = fixture.run(fixture.argument("S")).outcome;
+  lock.unlock();
+
+  EXPECT_EQ(outcome, Kind::ended_early);
+  EXPECT_EQ(slurp(results), "{\"record\":\"run\"}\n");
+  EXPECT_EQ(slurp(fixture.out + "zorpcot.csv"), "previous\r\n");
+  EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"), "ERROR AL BORRAR " + results + "\r\n");
 }
 
 TEST(RunSequence, InstallationProblemsEndTheRunAfterClearing) {
@@ -179,11 +221,13 @@ TEST(RunSequence, InstallationProblemsEndTheRunAfterClearing) {
     fixture.dir.write("out/zorpcot.csv", "previous\r\n");
     const auto replace = [&](std::string text) { return text.replace(text.find('@'), 1, path); };
 
-    EXPECT_EQ(fixture.run(fixture.argument("S")).kind, Kind::ended_early);
+    EXPECT_EQ(fixture.run(fixture.argument("S")).outcome, Kind::ended_early);
     EXPECT_EQ(fixture.notices,
               (std::vector<ShownNotice>{{kWarning, "ZORPCOT 4.0", replace(c.notice)}}));
     EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"), replace(c.line) + "\r\n");
     EXPECT_FALSE(exists(fixture.out + "zorpcot.csv"));
+    EXPECT_EQ(slurp(fixture.out + "zorpcot.jsonl"),
+              run_line("ended_early", json_escaped(replace(c.line))));
   }
 }
 

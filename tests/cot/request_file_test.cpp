@@ -91,7 +91,8 @@ class RequestFileTest : public ::testing::Test, public test::StageRun {
   bool write() { return write(make_batch(shipments, scan_items(items_file(), shipments))); }
   bool write(Batch batch) {
     request = write_request_file(batch, settings, installation.origin_cuit, fake.random, fake.clock,
-                                 report);
+                                 report)
+                  .file;
     return request.has_value();
   }
   std::string copy() const { return slurp(settings.request_copy_file); }

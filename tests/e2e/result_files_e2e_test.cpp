@@ -16,6 +16,7 @@
 #include "support/loopback_server.h"
 #include "support/private_mounts.h"
 #include "support/process.h"
+#include "support/results_file.h"
 #include "support/scripted_service.h"
 #include "support/shipment_lines.h"
 #include "support/temp_dir.h"
@@ -44,7 +45,9 @@ std::optional<std::string> mounts_unavailable() {
 
 // A run of one or more shipments in a folder of its own; the output folder may be replaced.
 struct ResultRun : test::BinaryRun {
+  // The shipments' files, unless none.
   explicit ResultRun(int shipments = 1) {
+    if (shipments == 0) return;
     const test::ShipmentFiles files = test::shipment_files("1A", shipments);
     dir.write("in/zorpcotcabe.csv", files.headers);
     dir.write("in/zorpcotarti.csv", files.items);
@@ -65,21 +68,28 @@ struct ResultRun : test::BinaryRun {
   test::PrivateMounts mounts;
 };
 
+const std::string kAnswerStart =
+    "<?xml version=\"1.0\"?>\r\n<respuesta><cuitEmpresa>20111111112</cuitEmpresa>"
+    "<numeroComprobante>123</numeroComprobante><codigoIntegridad>ABC</codigoIntegridad>\r\n";
+
+// The answer's body closed and padded so that the answer file takes exactly answer_pages pages.
+std::string padded_answer(const std::string& body, std::size_t answer_pages) {
+  const std::string end = "</respuesta>";
+  const std::size_t padding = answer_pages * kPage - 2 - body.size() - end.size() - 7;
+  return body + "<!--" + std::string(padding, ' ') + "-->" + end;  // the file adds CR LF
+}
+
 // The answer of an accepted batch whose three shipments carry unique numbers that make each
 // output line 1500 bytes long, padded so that the answer file takes exactly answer_pages pages.
 std::string long_line_answer(std::size_t answer_pages, std::vector<std::string>& lines) {
-  std::string body =
-      "<?xml version=\"1.0\"?>\r\n<respuesta><cuitEmpresa>20111111112</cuitEmpresa>"
-      "<numeroComprobante>123</numeroComprobante><codigoIntegridad>ABC</codigoIntegridad>\r\n";
+  std::string body = kAnswerStart;
   for (const char n : {'1', '2', '3'}) {
     const std::string unique = std::string("U") + n + std::string(1500 - 24, n);
     lines.push_back("NUEVO COT    ," + unique + ",123,ABC\r\n");
     body += "<remito><numeroUnico>" + unique + "</numeroUnico><procesado>SI</procesado>" +
             "<cot>1</cot></remito>\r\n";
   }
-  const std::string end = "</respuesta>";
-  const std::size_t padding = answer_pages * kPage - 2 - body.size() - end.size() - 7;
-  return body + "<!--" + std::string(padding, ' ') + "-->" + end;  // the file adds CR LF
+  return padded_answer(body, answer_pages);
 }
 
 // The disk fills up while the output lines are written: the line that does not fit whole is
@@ -101,6 +111,47 @@ TEST(ResultFiles, FullDiskNeverLeavesATornLine) {
   EXPECT_TRUE(server.finish().accepted);
   EXPECT_EQ(slurp(run.out + "cotrespuesta.xml"), answer + "\r\n");
   EXPECT_EQ(slurp(run.out + "zorpcot.csv"), lines[0] + lines[1]);
+  // No room was left for the results file: not even its run line, which would say it is whole.
+  EXPECT_EQ(slurp(run.out + "zorpcot.jsonl"), "");
+}
+
+// The disk fills up while the results file is written: the shipment line that does not fit
+// whole is taken back and nothing is written after it, so the run's line, which would still
+// fit, never closes a file that lacks a line.
+TEST(ResultFiles, FullDiskLeavesTheResultsFileWithoutItsRunLine) {
+  SKIP_WITHOUT_PRIVATE_MOUNTS();
+  ResultRun run(0);
+  // Three shipments whose recipient takes 1400 characters: two results lines fill 3600 bytes of
+  // a page, the third would cross into a page there is not.
+  std::string headers;
+  std::string items;
+  for (const char n : {'1', '2', '3'}) {
+    const std::string key = std::string("K") + n + std::string(1400, 'X');
+    headers += test::header_line(std::string("1A00") + n, key);
+    items += key + ",P001,1,12.50,KG,ARTICULO,kg,1\r\n";
+  }
+  run.dir.write("in/zorpcotcabe.csv", headers);
+  run.dir.write("in/zorpcotarti.csv", items);
+  // An answer without shipments, after which the error file takes a page.
+  test::LoopbackServer server({.reply = {{test::answer_reply(padded_answer(kAnswerStart, 10))}}});
+  // Room for the request copy (two pages), the answer (ten), the error file and one page of
+  // results lines; twelve pages are free when the results' room is checked.
+  run.mounts.tmpfs(run.local_out(), 64 * kPage);
+  test::fill_leaving(run.local_out(), "filler", 14 * kPage);
+
+  const test::ProcessResult result = run.zorpcot("127.0.0.1:" + std::to_string(server.port()));
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_TRUE(server.finish().accepted);
+  EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"),
+            "No hay detalle de comprobantes autorizados o rechazados...\r\n"
+            "ERROR AL TRAMITAR EL COT\r\n");
+  const std::vector<std::string> lines = test::results_lines(run.out + "zorpcot.jsonl");
+  ASSERT_EQ(lines.size(), 2u) << slurp(run.out + "zorpcot.jsonl");
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.rfind("{\"record\":\"shipment\",", 0), 0u) << line;
+  }
+  EXPECT_EQ(test::results_schema_problems(run.out + "zorpcot.jsonl"), "");
 }
 
 // An output folder that cannot take the result files: nothing is sent, and a warning says so

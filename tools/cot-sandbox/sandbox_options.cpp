@@ -85,6 +85,10 @@ OptionsParse parse_options(const std::vector<std::string>& arguments,
       if (!add_rejection(value, options)) return fail("--reject needs UNIQUE:CODE:DESCRIPTION");
     } else if (option == "--reprocess") {
       options.reprocessed.push_back(value);
+    } else if (option == "--leave-out") {
+      options.left_out.push_back(value);
+    } else if (option == "--cut-at") {
+      options.cut_at = value;
     } else if (option == "--framing") {
       std::optional<Framing> framing = framing_named(value);
       if (!framing) return fail("--framing needs length, chunked or close");
@@ -151,6 +155,10 @@ Options:
                          more errors
   --reprocess U          answer the shipments whose unique number begins with U as
                          already processed (error code 17)
+  --leave-out U          give no remito for the shipments whose unique number begins
+                         with U
+  --cut-at U             end the answer inside the remito of the first shipment whose
+                         unique number begins with U, right after its numeroUnico
   --framing F            reply body framing: length (default), chunked or close
   --chunk-size N         data bytes of each chunk when chunked (default 256)
   --delay-ms N           wait N milliseconds before each answer begins, as a busy

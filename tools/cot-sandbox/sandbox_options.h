@@ -28,6 +28,8 @@ struct Options {
   std::string password;                                        // never logged
   std::map<std::string, std::vector<ShipmentError>> rejected;  // by start of unique number
   std::vector<std::string> reprocessed;                        // starts of unique numbers
+  std::vector<std::string> left_out;  // starts of unique numbers the answer does not give
+  std::optional<std::string> cut_at;  // the answer ends inside the first such remito
   Framing framing = Framing::length;
   std::size_t chunk_size = 256;   // data bytes of each chunk when chunked
   int delay_ms = 0;               // the pause before an answer begins

@@ -74,17 +74,21 @@ std::string batch_answer(const UploadedBatch& batch, const Options& options, lon
   xml += element("numeroComprobante", digits(number, 9)) + "\r\n";
   xml += element("codigoIntegridad", integrity_code(file_bytes, number)) + "\r\n";
   xml += "<remitos>\r\n";
+  const auto named = [](const std::vector<std::string>& starts, const std::string& unique) {
+    return std::any_of(starts.begin(), starts.end(),
+                       [&](const std::string& start) { return begins_with(unique, start); });
+  };
   for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
     const std::string& unique = batch.shipments[i];
+    if (named(options.left_out, unique)) continue;
     // The shipment's place first, so that COTs differ within the 9 characters a receipt shows.
     const std::string cot = digits(static_cast<long>(i + 1), 4) + digits(number, 12);
     xml += "<remito>" + element("numeroUnico", unique);
+    if (options.cut_at && begins_with(unique, *options.cut_at)) return xml;
     const auto rejected =
         std::find_if(options.rejected.begin(), options.rejected.end(),
                      [&](const auto& entry) { return begins_with(unique, entry.first); });
-    const bool reprocessed =
-        std::any_of(options.reprocessed.begin(), options.reprocessed.end(),
-                    [&](const std::string& start) { return begins_with(unique, start); });
+    const bool reprocessed = named(options.reprocessed, unique);
     if (rejected != options.rejected.end()) {
       xml += element("procesado", "NO") + errors_element(rejected->second);
       ++counts.rejected;

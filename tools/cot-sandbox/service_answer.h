@@ -16,7 +16,7 @@ struct AnswerCounts {
 
 // The service's answer to a readable batch: cuitEmpresa, numeroComprobante, codigoIntegridad
 // (derived from the file's bytes) and one remito per shipment, rejected or reprocessed as the
-// options say, accepted otherwise.
+// options say, accepted otherwise; left out, or the answer cut off inside it, as they say.
 std::string batch_answer(const UploadedBatch& batch, const Options& options, long number,
                          const std::string& file_bytes, AnswerCounts& counts);
 

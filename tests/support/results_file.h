@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zorpcot::test {
+
+// What the schema of the results file (docs/zorpcot-results.schema.json, checked by Debian's
+// python3-jsonschema) finds wrong in the file: one problem a line; "" when every line is valid.
+// The path as for slurp.
+std::string results_schema_problems(const std::string& path);
+
+// The lines of a results file, each with its LF; none when it is missing.
+std::vector<std::string> results_lines(const std::string& path);
+
+// The line with the value of each "started" and "ended" key that is a local time in ISO 8601
+// with milliseconds and offset replaced by "T", so that a test can compare it whole.
+std::string without_times(const std::string& line);
+
+}  // namespace zorpcot::test
