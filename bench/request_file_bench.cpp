@@ -155,7 +155,7 @@ void compare(const char* layout, bool grouped, int repetitions, const std::strin
     if (!request_path.empty()) delete_file(request_path);
     const auto start = std::chrono::steady_clock::now();
     const std::optional<RequestFile> request =
-        write_request_file(batch, settings, "30000000000", random, clock, report);
+        write_request_file(batch, settings, "30000000000", random, clock, report).file;
     writer_times.push_back(seconds_since(start));
     if (!request) std::abort();
     request_path = request->path;

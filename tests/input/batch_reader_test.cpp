@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -393,12 +394,13 @@ TEST_F(InputStage, ProblemNamesTheShortFileWhenThatWasRead) {
                                             "zpcotcab.csv: 12 CAMPOS, DEBEN SER AL MENOS 50\r\n");
 }
 
-// The names in a folder.
+// The names in a folder, in order.
 std::vector<std::string> folder_names(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     names.push_back(entry.path().filename().string());
   }
+  std::ranges::sort(names);
   return names;
 }
 
@@ -425,10 +427,10 @@ TEST(InputLimitsInARun, RunEndsWithoutRequestFileOrConnection) {
 
     const RunResult result = run("0,B,,,N," + in + "," + out + ",N", fake.platform, "");
 
-    EXPECT_EQ(result.kind, RunResult::Kind::input_refused) << problem;
+    EXPECT_EQ(result.outcome, RunOutcome::input_refused) << problem;
     EXPECT_EQ(fake.notices.shown,
               (std::vector<ShownNotice>{{NoticeKind::warning, "ZORPCOT 4.0", problem}}));
-    EXPECT_EQ(folder_names(out), std::vector<std::string>{"zorpcoterro.txt"});
+    EXPECT_EQ(folder_names(out), (std::vector<std::string>{"zorpcot.jsonl", "zorpcoterro.txt"}));
     EXPECT_EQ(slurp(out + "zorpcoterro.txt"), problem + "\r\n");
     EXPECT_TRUE(folder_names(temp).empty()) << "a request file was written";
   }
