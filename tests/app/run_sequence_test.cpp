@@ -111,17 +111,19 @@ TEST(RunSequence, ClearsThePreviousResultsAndReportsMissingInput) {
 
 TEST(RunSequence, MissingJurisdictionClearsThePreviousResultsOfTheOutputFolder) {
   RunFixture fixture;
-  for (const char* name : {"zorpcot.csv", "zorpcoterro.txt", "cotpedido.txt"}) {
+  for (const char* name : {"zorpcot.csv", "zorpcoterro.txt", "cotpedido.txt", "zorpcot.jsonl"}) {
     fixture.dir.write(std::string("out/") + name, "previous run\r\n");
   }
 
-  EXPECT_EQ(fixture.run("0, ,x,,S,," + fixture.out).kind, Kind::missing_jurisdiction);
+  EXPECT_EQ(fixture.run("0, ,x,,S,," + fixture.out).outcome, Kind::missing_jurisdiction);
 
   EXPECT_EQ(fixture.notices,
             (std::vector<ShownNotice>{{kWarning, "ZORPCOT 4.0", "FALTA INDICAR JURISDICCION..."}}));
   EXPECT_FALSE(exists(fixture.out + "zorpcot.csv"));
   EXPECT_FALSE(exists(fixture.out + "cotpedido.txt"));
   EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"), "FALTA INDICAR JURISDICCION...\r\n");
+  EXPECT_EQ(slurp(fixture.out + "zorpcot.jsonl"),
+            run_line("missing_jurisdiction", "FALTA INDICAR JURISDICCION..."));
 }
 
 TEST(RunSequence, ShortHeaderNameSwitchesTheErrorFile) {

@@ -165,7 +165,7 @@ TEST(ResultsFile, EachEndHasItsRunLineAndExitStatus) {
     std::string jurisdiction;
     bool refused_input;
     int exit_status;
-    std::optional<std::string> line;  // with {REQUEST} for the request file's name; none: no file
+    std::string line;  // {REQUEST}: the request file's name; {TMP}, {IN}, {CONFIG}: those paths
   };
   const std::string in_header = "LINEA 2 DE {IN}zorpcotcabe.csv: 10 CAMPOS, DEBEN SER AL MENOS 50";
   const Case cases[] = {
@@ -220,10 +220,6 @@ TEST(ResultsFile, EachEndHasItsRunLineAndExitStatus) {
     }
 
     const std::vector<std::string> lines = test::results_lines(run.results());
-    if (!c.line) {
-      EXPECT_EQ(slurp(run.results()), "<missing>");
-      continue;
-    }
     ASSERT_FALSE(lines.empty());
     // The request file's name as the service received it, else as the failed run left it.
     std::string request = run.request_name();
@@ -231,7 +227,7 @@ TEST(ResultsFile, EachEndHasItsRunLineAndExitStatus) {
     if (const std::size_t at = log.rfind("file="); at != std::string::npos) {
       request = log.substr(at + 5, log.find(' ', at) - at - 5);
     }
-    std::string expected = *c.line;
+    std::string expected = c.line;
     for (const auto& [key, value] : {std::pair<std::string, std::string>{"{REQUEST}", request},
                                      {"{TMP}", json_escaped(run.tmp)},
                                      {"{IN}", json_escaped(run.in)},
