@@ -170,7 +170,7 @@ void delete_temporary_request(const std::string& path, Report& report) {
 }
 
 // The run from the clearing of the previous results on: every stage and early end.
-RunResult run_batch(RunSettings& settings, const InstallationLoad& installation, Platform& platform,
+RunResult run_batch(RunSettings& settings, InstallationLoad& installation, Platform& platform,
                     Report& report, RunProgress& progress) {
   // The results file first: once it is gone, every later end can be written to it.
   if (!delete_previous_result(settings.results_file, report)) return ended(RunOutcome::ended_early);
