@@ -4,16 +4,16 @@ namespace zorpcot {
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_), name_taken_(other.name_taken_) {
-  other.fd_ = -1;
+File::File(File&& other) noexcept : handle_(other.handle_), name_taken_(other.name_taken_) {
+  other.handle_ = kNoFileHandle;
 }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
-    fd_ = other.fd_;
+    handle_ = other.handle_;
     name_taken_ = other.name_taken_;
-    other.fd_ = -1;
+    other.handle_ = kNoFileHandle;
   }
   return *this;
 }

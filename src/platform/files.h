@@ -28,6 +28,12 @@ int appendable(const std::string& path);
 // else the operating system's error code.
 int room_for(const std::string& path, std::uint64_t bytes);
 
+// The system's handle of an open file, opaque outside platform/: a descriptor on Linux, a
+// HANDLE on Windows.
+using FileHandle = std::intptr_t;
+// No file: -1 is both systems' invalid value.
+inline constexpr FileHandle kNoFileHandle = -1;
+
 // An open file, closed when destroyed. An invalid file ignores every operation.
 class File {
  public:
@@ -53,10 +59,10 @@ class File {
   // Opens the file for reading only; invalid on failure.
   static File open_read(const std::string& path);
 
-  bool valid() const { return fd_ >= 0; }
-  // The descriptor the system knows the file by, for platform code that hands the file to a
-  // system call; -1 when invalid.
-  int system_descriptor() const { return fd_; }
+  bool valid() const { return handle_ != kNoFileHandle; }
+  // The handle the system knows the file by, for platform code that hands the file to a
+  // system call; kNoFileHandle when invalid.
+  FileHandle system_handle() const { return handle_; }
   // True when the path still names this open file: it was not deleted, renamed or replaced.
   bool is_named(const std::string& path) const;
   // For a file that create_new() could not create: whether its name was already taken.
@@ -75,8 +81,8 @@ class File {
   void close();
 
  private:
-  explicit File(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  explicit File(FileHandle handle) : handle_(handle) {}
+  FileHandle handle_ = kNoFileHandle;
   bool name_taken_ = false;
 };
 

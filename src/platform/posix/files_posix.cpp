@@ -11,6 +11,12 @@
 #include "platform/files.h"
 
 namespace zorpcot {
+namespace {
+
+// The descriptor a file handle holds.
+int descriptor(FileHandle handle) { return static_cast<int>(handle); }
+
+}  // namespace
 
 const char kDirectorySeparator = '/';
 
@@ -94,10 +100,11 @@ File File::open_read(const std::string& path) {
 }
 
 bool File::append(std::string_view bytes) {
-  if (fd_ < 0) return false;
-  if (::lseek(fd_, 0, SEEK_END) < 0) return false;
+  if (!valid()) return false;
+  const int fd = descriptor(handle_);
+  if (::lseek(fd, 0, SEEK_END) < 0) return false;
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -106,33 +113,36 @@ bool File::append(std::string_view bytes) {
 }
 
 bool File::append_whole(std::string_view line) {
-  if (fd_ < 0) return false;
+  if (!valid()) return false;
+  const int fd = descriptor(handle_);
   ssize_t written;
   do {
-    written = ::write(fd_, line.data(), line.size());
+    written = ::write(fd, line.data(), line.size());
   } while (written < 0 && errno == EINTR);
   if (written == static_cast<ssize_t>(line.size())) return true;
   if (written > 0) {
     // The file offset stands right after the part written: take that part back.
-    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
-    if (end >= written) ::ftruncate(fd_, end - written);
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end >= written) ::ftruncate(fd, end - written);
   }
   return false;
 }
 
 std::size_t File::read(char* buffer, std::size_t size) {
-  if (fd_ < 0) return 0;
+  if (!valid()) return 0;
+  const int fd = descriptor(handle_);
   for (;;) {
-    const ssize_t count = ::read(fd_, buffer, size);
+    const ssize_t count = ::read(fd, buffer, size);
     if (count < 0 && errno == EINTR) continue;
     return count > 0 ? static_cast<std::size_t>(count) : 0;
   }
 }
 
 std::size_t File::read_at(std::uint64_t offset, char* buffer, std::size_t size) {
-  if (fd_ < 0) return 0;
+  if (!valid()) return 0;
+  const int fd = descriptor(handle_);
   for (;;) {
-    const ssize_t count = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    const ssize_t count = ::pread(fd, buffer, size, static_cast<off_t>(offset));
     if (count < 0 && errno == EINTR) continue;
     return count > 0 ? static_cast<std::size_t>(count) : 0;
   }
@@ -141,19 +151,20 @@ std::size_t File::read_at(std::uint64_t offset, char* buffer, std::size_t size) 
 bool File::is_named(const std::string& path) const {
   struct stat open_info {};
   struct stat named_info {};
-  return fd_ >= 0 && ::fstat(fd_, &open_info) == 0 && ::stat(path.c_str(), &named_info) == 0 &&
-         open_info.st_dev == named_info.st_dev && open_info.st_ino == named_info.st_ino;
+  return valid() && ::fstat(descriptor(handle_), &open_info) == 0 &&
+         ::stat(path.c_str(), &named_info) == 0 && open_info.st_dev == named_info.st_dev &&
+         open_info.st_ino == named_info.st_ino;
 }
 
 std::uint64_t File::size() const {
   struct stat info {};
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return 0;
+  if (!valid() || ::fstat(descriptor(handle_), &info) != 0) return 0;
   return static_cast<std::uint64_t>(info.st_size);
 }
 
 void File::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (valid()) ::close(descriptor(handle_));
+  handle_ = kNoFileHandle;
 }
 
 namespace {

@@ -140,7 +140,7 @@ bool SocketStream::send_file(File& file, std::uint64_t size) {
     if (clock_.expired()) return false;
     const std::uint64_t left = size - static_cast<std::uint64_t>(offset);
     const ssize_t sent =
-        ::sendfile(socket_.fd(), file.system_descriptor(), &offset,
+        ::sendfile(socket_.fd(), static_cast<int>(file.system_handle()), &offset,
                    static_cast<std::size_t>(std::min<std::uint64_t>(left, 1u << 30)));
     if (sent > 0) {
       deadline = clock_.next_wait();

@@ -1,7 +1,5 @@
 // Files through the Win32 API with the ANSI code page, the one the run argument and the
-// fixed texts arrive in. The handle is kept as a C runtime descriptor, as the interface holds.
-#include <fcntl.h>
-#include <io.h>
+// fixed texts arrive in.
 #include <windows.h>
 #include <winternl.h>
 
@@ -16,15 +14,10 @@ const char kDirectorySeparator = '\\';
 
 namespace {
 
-HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+HANDLE handle_of(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// A descriptor owning the handle, or -1 when the handle is invalid.
-int descriptor(HANDLE handle) {
-  if (handle == INVALID_HANDLE_VALUE) return -1;
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-  if (fd < 0) CloseHandle(handle);
-  return fd;
-}
+// The file handle of the system's handle (INVALID_HANDLE_VALUE is kNoFileHandle).
+FileHandle file_handle(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
 
 HANDLE open_handle(const std::string& path, DWORD access, DWORD sharing, DWORD disposition) {
   return CreateFileA(path.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
@@ -138,12 +131,12 @@ int delete_file(const std::string& path) {
 }
 
 File File::open_existing(const std::string& path) {
-  return File(descriptor(open_handle(path, GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING)));
+  return File(file_handle(open_handle(path, GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING)));
 }
 
 File File::create(const std::string& path) {
-  return File(descriptor(open_handle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS)));
+  return File(file_handle(open_handle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS)));
 }
 
 File File::create_new(const std::string& path) {
@@ -153,25 +146,25 @@ File File::create_new(const std::string& path) {
       CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, owner_only.attributes(),
                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   const DWORD error = GetLastError();
-  File file(descriptor(handle));
+  File file(file_handle(handle));
   file.name_taken_ = handle == INVALID_HANDLE_VALUE &&
                      (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
   return file;
 }
 
 File File::open_append(const std::string& path) {
-  return File(descriptor(open_handle(path, kAppendAccess, kShareAll, OPEN_ALWAYS)));
+  return File(file_handle(open_handle(path, kAppendAccess, kShareAll, OPEN_ALWAYS)));
 }
 
 File File::open_read(const std::string& path) {
   // Shared like the appends: an input file read again during the run may be replaced or
   // deleted meanwhile, as on Linux; the handle keeps reading what it opened.
-  return File(descriptor(open_handle(path, GENERIC_READ, kShareAll, OPEN_EXISTING)));
+  return File(file_handle(open_handle(path, GENERIC_READ, kShareAll, OPEN_EXISTING)));
 }
 
 bool File::append(std::string_view bytes) {
-  if (fd_ < 0) return false;
-  const HANDLE handle = handle_of(fd_);
+  if (!valid()) return false;
+  const HANDLE handle = handle_of(handle_);
   LARGE_INTEGER zero{};
   if (!SetFilePointerEx(handle, zero, nullptr, FILE_END)) return false;
   while (!bytes.empty()) {
@@ -184,8 +177,8 @@ bool File::append(std::string_view bytes) {
 }
 
 bool File::append_whole(std::string_view line) {
-  if (fd_ < 0 || line.size() > MAXDWORD) return false;
-  const HANDLE handle = handle_of(fd_);
+  if (!valid() || line.size() > MAXDWORD) return false;
+  const HANDLE handle = handle_of(handle_);
   // Offset all ones: at the end of file as it is at the moment of writing, in one step.
   OVERLAPPED at_end{};
   at_end.Offset = MAXDWORD;
@@ -208,16 +201,16 @@ bool File::append_whole(std::string_view line) {
 }
 
 std::size_t File::read(char* buffer, std::size_t size) {
-  if (fd_ < 0) return 0;
+  if (!valid()) return 0;
   DWORD count = 0;
   const DWORD wanted = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-  return ReadFile(handle_of(fd_), buffer, wanted, &count, nullptr) ? count : 0;
+  return ReadFile(handle_of(handle_), buffer, wanted, &count, nullptr) ? count : 0;
 }
 
 std::size_t File::read_at(std::uint64_t offset, char* buffer, std::size_t size) {
-  if (fd_ < 0) return 0;
+  if (!valid()) return 0;
   // Read at the offset, then put the file position back where it was.
-  const HANDLE handle = handle_of(fd_);
+  const HANDLE handle = handle_of(handle_);
   LARGE_INTEGER zero{};
   LARGE_INTEGER before{};
   if (!SetFilePointerEx(handle, zero, &before, FILE_CURRENT)) return 0;
@@ -232,18 +225,19 @@ std::size_t File::read_at(std::uint64_t offset, char* buffer, std::size_t size) 
 }
 
 bool File::is_named(const std::string& path) const {
-  if (fd_ < 0) return false;
+  if (!valid()) return false;
   // A deleted file stays reachable by its name until its last handle closes (Windows without
   // POSIX deletion): it counts as no longer named.
   FILE_STANDARD_INFO standard{};
-  if (!GetFileInformationByHandleEx(handle_of(fd_), FileStandardInfo, &standard, sizeof standard) ||
+  if (!GetFileInformationByHandleEx(handle_of(handle_), FileStandardInfo, &standard,
+                                    sizeof standard) ||
       standard.DeletePending) {
     return false;
   }
   const HANDLE named = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
-  const std::optional<LONGLONG> open_index = file_index(handle_of(fd_));
+  const std::optional<LONGLONG> open_index = file_index(handle_of(handle_));
   const bool same = open_index && open_index == file_index(named);
   CloseHandle(named);
   return same;
@@ -251,13 +245,13 @@ bool File::is_named(const std::string& path) const {
 
 std::uint64_t File::size() const {
   LARGE_INTEGER size{};
-  if (fd_ < 0 || !GetFileSizeEx(handle_of(fd_), &size)) return 0;
+  if (!valid() || !GetFileSizeEx(handle_of(handle_), &size)) return 0;
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 void File::close() {
-  if (fd_ >= 0) _close(fd_);
-  fd_ = -1;
+  if (valid()) CloseHandle(handle_of(handle_));
+  handle_ = kNoFileHandle;
 }
 
 // CopyFile gives the copy the access rules of the folder it lands in and removes a copy cut short.
