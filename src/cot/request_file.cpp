@@ -166,23 +166,28 @@ std::optional<Recipients> write_records(Batch& batch, const std::string& company
 // Creates the temporary request file under a name nobody else holds, so that no other run's
 // file is sent for this run, nor this run's for another: while the name is taken, the first
 // shipment draws a new document number, whose last six digits make the name's sequence.
-// Gives the file and the path tried last; the file is invalid when it could not be created,
-// and then name_taken() tells whether every name drawn was taken.
-std::pair<File, std::string> create_request_file(Batch& batch, const RunSettings& settings,
-                                                 Random& random, const Clock& clock) {
-  Row no_shipment;
-  Row& first = batch.shipments.empty() ? no_shipment : batch.shipments.front();
-  std::string path;
-  File file;
+// The batch itself is left as it is: the caller applies the number settled on.
+struct CreatedRequestFile {
+  File file;         // invalid when it could not be created; then name_taken() tells whether every
+                     // name drawn was taken
+  std::string path;  // the path tried last
+  std::string document_number;  // the first shipment's, as the path was made from it
+};
+
+CreatedRequestFile create_request_file(const Table& shipments, const RunSettings& settings,
+                                       Random& random, const Clock& clock) {
+  Row first = shipments.empty() ? Row(kShipmentFields) : shipments.front();
+  CreatedRequestFile created;
   for (int draw = 0; draw < kNameDraws; ++draw) {
     if (draw > 0) {
       set_field(first, ShipmentField::document_number, document_number(random, clock));
     }
-    path = settings.temp_dir + request_file_name(settings.company_cuit, first) + ".TXT";
-    file = File::create_new(path);
-    if (!file.name_taken()) break;
+    created.path = settings.temp_dir + request_file_name(settings.company_cuit, first) + ".TXT";
+    created.file = File::create_new(created.path);
+    if (!created.file.name_taken()) break;
   }
-  return {std::move(file), path};
+  created.document_number = field(first, ShipmentField::document_number);
+  return created;
 }
 
 }  // namespace
@@ -207,7 +212,11 @@ RequestWrite write_request_file(Batch& batch, const RunSettings& settings,
     report_refusal(report, problems);
     return {std::nullopt, true};
   }
-  auto [temporary, path] = create_request_file(batch, settings, random, clock);
+  auto [temporary, path, number] = create_request_file(batch.shipments, settings, random, clock);
+  // The records, the unique numbers and the receipt show the number the name was made from.
+  if (!batch.shipments.empty()) {
+    set_field(batch.shipments.front(), ShipmentField::document_number, std::move(number));
+  }
   if (temporary.name_taken()) {
     report.warning("ERROR AL CREAR ARCHIVO\r\n" + path, report.version(), Shown::unless_silent);
     report.error_line("ERROR AL CREAR " + path);
