@@ -39,7 +39,9 @@ TEST(Printing, ThePrintedReceiptIsThePdfReceipt) {
   const auto jobs = printer.jobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   test::expect_one_a4_page(jobs[0], "recibo 7");
-  test::expect_same_page(jobs[0].document, written.dir.file("out/recibo.pdf"), printed.dir.path());
+  test::expect_same_page(
+      jobs[0].document, written.dir.file("out/recibo.pdf"), printed.dir.path(),
+      {test::answer_integrity_code(printed.out), test::answer_integrity_code(written.out)});
 }
 
 // The run's result line stays; the receipt's problem is an error-file line and a warning,

@@ -65,7 +65,9 @@ TEST(WindowsPrinting, ThePrintedReceiptIsThePdfReceipt) {
   const auto jobs = printer.jobs(1, 30000);
   ASSERT_EQ(jobs.size(), 1u);
   test::expect_one_a4_page(jobs[0], "recibo 7");
-  test::expect_same_page(jobs[0].document, written.dir.file("out/recibo.pdf"), printed.dir.path());
+  test::expect_same_page(
+      jobs[0].document, written.dir.file("out/recibo.pdf"), printed.dir.path(),
+      {test::answer_integrity_code(printed.out), test::answer_integrity_code(written.out)});
 }
 
 // With no printer (no CUPS daemon answers Wine) no dialog opens and the receipt is said not

@@ -195,9 +195,25 @@ bool has_digit(const std::string& text) {
   return text.find_first_of("0123456789") != std::string::npos;
 }
 
+// Numbers and the run's own values (its integrity code may hold no digit) differ between runs.
+bool run_specific(const std::string& text, const std::vector<std::string>& run_values) {
+  return has_digit(text) ||
+         std::find(run_values.begin(), run_values.end(), text) != run_values.end();
+}
+
 }  // namespace
 
-void expect_same_page(const std::string& printed, const std::string& pdf, const std::string& dir) {
+std::string answer_integrity_code(const std::string& out) {
+  const std::string answer = slurp(out + "cotrespuesta.xml");
+  const std::string open = "<codigoIntegridad>";
+  const std::size_t start = answer.find(open);
+  if (start == std::string::npos) return {};
+  const std::size_t end = answer.find('<', start + open.size());
+  return answer.substr(start + open.size(), end - start - open.size());
+}
+
+void expect_same_page(const std::string& printed, const std::string& pdf, const std::string& dir,
+                      const std::vector<std::string>& run_values) {
   // Copies beside the renderings: the printer's job goes with the printer.
   std::filesystem::copy_file(printed, dir + "/printed.pdf",
                              std::filesystem::copy_options::overwrite_existing);
@@ -214,7 +230,9 @@ void expect_same_page(const std::string& printed, const std::string& pdf, const 
     const PrintedWord& p = on_paper[i].word;
     const PrintedWord& d = in_pdf[i].word;
     SCOPED_TRACE(d.text + " on paper as " + p.text);
-    if (!has_digit(d.text) || !has_digit(p.text)) EXPECT_EQ(p.text, d.text);
+    if (!run_specific(d.text, run_values) || !run_specific(p.text, run_values)) {
+      EXPECT_EQ(p.text, d.text);
+    }
     EXPECT_NEAR(p.x, d.x, kTolerance);
     EXPECT_NEAR(p.right - p.x, d.right - d.x, kTolerance);  // the same size of a monospace face
     double shift = 0;  // the printed word's baseline below the PDF's
