@@ -74,9 +74,10 @@ ItemScan scan_items(const std::string& path, const Table& shipments) {
   Operation op("scan_items");
   File file = File::open_read(path);
   bool looks_utf8 = false;
-  ItemScan scan = scan_items_in(path, shipments, marked_encoding(file), looks_utf8);
-  if (!looks_utf8) return scan;
-  scan = {};  // let go of the first pass before the second
+  {
+    ItemScan scan = scan_items_in(path, shipments, marked_encoding(file), looks_utf8);
+    if (!looks_utf8) return scan;
+  }  // the first pass let go before the second
   return scan_items_in(path, shipments, TextEncoding::utf8, looks_utf8);
 }
 
