@@ -1,9 +1,10 @@
 #include "core/windows_1252.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/windows_1252_characters.h"
 
 namespace zorpcot {
 namespace {
@@ -51,19 +52,12 @@ std::optional<Decoded> decode(std::string_view text, std::size_t i) {
   return Decoded{code, length};
 }
 
-// The characters of bytes 0x80 to 0x9F; the five bytes Windows-1252 leaves undefined stand for
-// the control characters of the same number, as Windows maps them.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // The Windows-1252 byte of the character, if it has one.
 std::optional<char> windows_1252_byte(char32_t code) {
   if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
-  const auto found = std::find(kHighControls.begin(), kHighControls.end(), code);
-  if (found == kHighControls.end()) return std::nullopt;
-  return static_cast<char>(0x80 + (found - kHighControls.begin()));
+  const auto found = std::find(kWindows1252High.begin(), kWindows1252High.end(), code);
+  if (found == kWindows1252High.end()) return std::nullopt;
+  return static_cast<char>(0x80 + (found - kWindows1252High.begin()));
 }
 
 }  // namespace

@@ -5,21 +5,17 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/json_text.h"
+#include "platform/windows_1252_characters.h"
 
 namespace zorpcot {
 namespace {
-
-// Unicode code points of Windows-1252 bytes 0x80..0x9F; 0 where the code page has none.
-constexpr char16_t kHigh1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The Unicode code point of a Windows-1252 byte; U+FFFD for the five bytes without one.
 char16_t windows1252_code_point(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte < 0x80 || byte >= 0xA0) return byte;
-  return kHigh1252[byte - 0x80] ? kHigh1252[byte - 0x80] : 0xFFFD;
+  const char16_t code = kWindows1252High[byte - 0x80];
+  return code < 0xA0 ? 0xFFFD : code;  // an undefined byte, kept as its control character
 }
 
 void append_utf8(std::string& out, char32_t code) {
