@@ -46,10 +46,10 @@ std::string key_of(int shipment) {
   return key;
 }
 
-Table shipments() {
-  Table rows;
+EditableTable shipments() {
+  EditableTable rows;
   for (int i = 1; i <= kShipments; ++i) {
-    Row row(kShipmentFields);
+    EditableRow row(kShipmentFields);
     for (ShipmentField f = next(ShipmentField::departure_date); f <= ShipmentField::last_carried;
          f = next(f)) {
       set_field(row, f, "F" + std::to_string(position(f)));
@@ -141,7 +141,7 @@ void compare(const char* layout, bool grouped, int repetitions, const std::strin
   // reads each item's row again.
   const std::string items_path = folder + "/items.csv";
   write_items(grouped, items_path);
-  const Table rows = shipments();
+  const EditableTable rows = shipments();
   Batch batch = make_batch(rows, scan_items(items_path, rows));
 
   std::vector<double> writer_times, plain_times;

@@ -69,7 +69,7 @@ constexpr std::uint64_t kEscapedByte = 6;
 std::uint64_t room_for_results(const Batch& batch) {
   std::uint64_t bytes = 2 * kRoomPerRun;
   for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
-    const Row& shipment = batch.shipments[i];
+    const EditableRow& shipment = batch.shipments[i];
     const std::size_t texts = unique_number(shipment).size() + recipient_text(shipment).size() +
                               field(shipment, ShipmentField::document_number).size() +
                               batch.written_document_numbers[i].size();

@@ -14,10 +14,10 @@ std::optional<std::int64_t> writable_item_amount(std::string_view text) {
   return amount;
 }
 
-std::vector<Amount> shipment_amounts(const Table& shipments) {
+std::vector<Amount> shipment_amounts(const EditableTable& shipments) {
   std::vector<Amount> amounts;
   amounts.reserve(shipments.size());
-  for (const Row& shipment : shipments) {
+  for (const EditableRow& shipment : shipments) {
     amounts.push_back(read_amount(field(shipment, ShipmentField::amount)));
   }
   return amounts;

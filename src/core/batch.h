@@ -38,7 +38,7 @@ struct ItemAmountProblem {
 // file (completed by the input stage) with its amount, read once; and the items file, held
 // open, with each item written under some shipment, which the request file reads again there.
 struct Batch {
-  Table shipments;
+  EditableTable shipments;
   std::vector<Amount> shipment_amounts;  // one per shipment, in the same order
   File items_file;
   std::string items_path;                                    // the name it was read under
@@ -54,6 +54,6 @@ struct Batch {
 std::optional<std::int64_t> writable_item_amount(std::string_view text);
 
 // The amounts of the shipments, read.
-std::vector<Amount> shipment_amounts(const Table& shipments);
+std::vector<Amount> shipment_amounts(const EditableTable& shipments);
 
 }  // namespace zorpcot

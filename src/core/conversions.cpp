@@ -266,7 +266,7 @@ double seconds_of_day(const Clock& clock) {
 }
 
 std::string document_number(Random& random, const Clock& clock) {
-  const std::string draw = zero_padded(Number::of(std::int64_t{random.number()}), 3);
+  const std::string draw = zero_padded(Number::of(std::int64_t{random.up_to_999()}), 3);
   return draw + zero_padded(Number::of(seconds_of_day(clock)), 5);
 }
 

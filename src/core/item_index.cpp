@@ -11,7 +11,7 @@ ItemIndex::ItemIndex(const std::vector<std::string>& shipment_keys) : nodes_(1) 
   filed_.resize(keys_);
 }
 
-bool ItemIndex::file(std::string_view item_key) {
+bool ItemIndex::add(std::string_view item_key) {
   std::uint32_t key = last_key_;
   if (last_walk_.empty() || !item_key.starts_with(last_walk_)) {
     std::size_t stop = std::string_view::npos;

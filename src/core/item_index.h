@@ -18,9 +18,9 @@ class ItemIndex {
   // An index of no items over the shipment keys (field 50 of the shipments; repeats allowed).
   explicit ItemIndex(const std::vector<std::string>& shipment_keys = {});
 
-  // Files the next item, by its key, when it begins with a shipment key; items are numbered
-  // from 0 in the order filed. False, filing nothing, when it begins with none.
-  bool file(std::string_view item_key);
+  // Adds the next item, filed by its key, when it begins with a shipment key; items are
+  // numbered from 0 in the order added. False, adding nothing, when it begins with none.
+  bool add(std::string_view item_key);
   // The number of items filed.
   std::size_t items() const { return items_; }
 

@@ -30,7 +30,7 @@ std::uint32_t MinStdRandom::next_state() {
   return *state_;
 }
 
-int MinStdRandom::number() {
+int MinStdRandom::up_to_999() {
   const double unit = static_cast<double>(next_state() - 1) / static_cast<double>(kModulus - 1);
   return static_cast<int>(unit * 1000.0);
 }

@@ -16,7 +16,7 @@ class MinStdRandom final : public Random {
   explicit MinStdRandom(std::uint32_t seed);
 
   // The Random number: whole part of ((s - 1) / 2147483646) x 1000 for the next state s.
-  int number() override;
+  int up_to_999() override;
   // Uniform in [0, bound), from three draws of the generator.
   std::uint64_t below(std::uint64_t bound) override;
 

@@ -9,8 +9,9 @@ namespace zorpcot {
 namespace {
 
 constexpr std::size_t kPositions = 12;
-constexpr const char* kBuildDate = "20230809";
-constexpr const char* kBuildTime = "01:32:31";
+// Fixed, not this build's own: older callers and their users know the program by this stamp.
+constexpr const char* kFixedBuildDate = "20230809";
+constexpr const char* kFixedBuildTime = "01:32:31";
 
 // Defaults of positions 3 to 12; position 4's default is the installation's password.
 const char* const kDefaults[kPositions] = {"", "", "", "", "S", "", "", "S", "S", "S", "N", "cot"};
@@ -62,6 +63,7 @@ ArgumentSplit split_run_argument(const std::optional<std::string>& argument,
   for (std::size_t i = 2; i < kPositions; ++i) {
     if (is_blank(split.positions[i])) split.positions[i] = i == 3 ? default_password : kDefaults[i];
   }
+  // A substring test kept for older callers: any non-empty piece ("a", "?") asks for help.
   split.asks_help = contained_in(upper_case(trimmed(split.positions[0])), "/H|/?|AYUDA");
   if (jurisdiction_missing) {
     split.outcome = ArgumentSplit::Outcome::missing_jurisdiction;
@@ -99,7 +101,7 @@ void derive_settings(const std::vector<std::string>& positions, const Environmen
 }
 
 std::string usage_title() {
-  return std::string(kVersionTitle) + "  COMPILACION " + kBuildDate + "-" + kBuildTime;
+  return std::string(kVersionTitle) + "  COMPILACION " + kFixedBuildDate + "-" + kFixedBuildTime;
 }
 
 std::string usage_text() {
@@ -117,7 +119,7 @@ std::string usage_text() {
   std::string text;
   for (const char* line : lines) text += std::string(line) + "\r\n";
   text += std::string("VERSION ") + kVersionTitle + "\r\n";
-  text += std::string("COMPILACION ") + kBuildDate + "-" + kBuildTime + "\r\n";
+  text += std::string("COMPILACION ") + kFixedBuildDate + "-" + kFixedBuildTime + "\r\n";
   return text;
 }
 

@@ -53,11 +53,11 @@ constexpr ShipmentField next(ShipmentField f) { return ShipmentField(position(f)
 constexpr ItemField next(ItemField f) { return ItemField(position(f) + 1); }
 
 // The shipment's field, or "" when the row is shorter.
-const std::string& field(const Row& shipment, ShipmentField f);
+const std::string& field(const EditableRow& shipment, ShipmentField f);
 // Sets the shipment's field; the row has it (kShipmentFields).
-void set_field(Row& shipment, ShipmentField f, std::string value);
+void set_field(EditableRow& shipment, ShipmentField f, std::string value);
 // The item's field, or "" when the row is shorter.
-const std::string& field(const Row& item, ItemField f);
+const std::string& field(const EditableRow& item, ItemField f);
 inline std::string_view field(TextRow item, ItemField f) { return item.field(position(f)); }
 
 }  // namespace zorpcot

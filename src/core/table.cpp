@@ -8,19 +8,19 @@
 
 namespace zorpcot {
 
-Row TextRow::to_row() const {
-  Row row;
+EditableRow TextRow::to_row() const {
+  EditableRow row;
   row.reserve(size());
   for (std::size_t i = 0; i < size(); ++i) row.emplace_back((*this)[i]);
   return row;
 }
 
-TextTable::TextTable(const Table& rows) {
-  for (const Row& row : rows) push_back(row);
+TextTable::TextTable(const EditableTable& rows) {
+  for (const EditableRow& row : rows) push_back(row);
 }
 
-TextTable::TextTable(std::initializer_list<Row> rows) {
-  for (const Row& row : rows) push_back(row);
+TextTable::TextTable(std::initializer_list<EditableRow> rows) {
+  for (const EditableRow& row : rows) push_back(row);
 }
 
 TextTable::TextTable(const TextTable& other)
@@ -60,14 +60,14 @@ TextTable& TextTable::operator=(TextTable&& other) noexcept {
   return *this;
 }
 
-Table TextTable::rows() const {
-  Table table;
+EditableTable TextTable::rows() const {
+  EditableTable table;
   table.reserve(size());
   for (std::size_t r = 0; r < size(); ++r) table.push_back((*this)[r].to_row());
   return table;
 }
 
-void TextTable::push_back(const Row& row) {
+void TextTable::push_back(const EditableRow& row) {
   if (row.empty()) {  // a row without fields
     rows_.push_back(rows_.back());
     return;

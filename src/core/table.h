@@ -10,11 +10,11 @@
 
 namespace zorpcot {
 
-// A row of text fields read from a comma-separated file, addressed 1-based; mutable, for the
-// few rows whose fields the run rewrites.
-using Row = std::vector<std::string>;
-// Rows in file order.
-using Table = std::vector<Row>;
+// A row of text fields read from a comma-separated file, addressed 1-based; editable, for the
+// few rows whose fields the run rewrites (a TextRow is only a look at one).
+using EditableRow = std::vector<std::string>;
+// Editable rows in file order (a TextTable holds rows compactly and never changes them).
+using EditableTable = std::vector<EditableRow>;
 
 class TextTable;
 
@@ -30,7 +30,7 @@ class TextRow {
     return k >= 1 && k <= size() ? (*this)[k - 1] : "";
   }
   // A mutable copy of the fields.
-  Row to_row() const;
+  EditableRow to_row() const;
 
  private:
   friend class TextTable;
@@ -41,15 +41,16 @@ class TextRow {
 
 // Rows of text fields in file order, held compactly: every row's bytes in one buffer, its
 // fields one after the other with one separator byte between two fields, each field's end
-// relative to its row, and where each row starts. Filled by appending rows.
+// relative to its row, and where each row starts. Filled by appending rows; a row once
+// appended is never changed (rows() gives editable copies).
 class TextTable {
  public:
   // Bytes past a row's maximum that begin_row() also leaves writable, for block-wise copies.
   static constexpr std::size_t kSlack = 16;
 
   TextTable() = default;
-  explicit TextTable(const Table& rows);
-  TextTable(std::initializer_list<Row> rows);
+  explicit TextTable(const EditableTable& rows);
+  TextTable(std::initializer_list<EditableRow> rows);
   TextTable(const TextTable& other);
   TextTable& operator=(const TextTable& other);
   // A moved-from table is empty.
@@ -65,10 +66,10 @@ class TextTable {
   // Field k (1-based) of row r (0-based), or "" when the row has fewer fields.
   std::string_view field(std::size_t r, std::size_t k) const { return (*this)[r].field(k); }
   // Mutable copies of all rows.
-  Table rows() const;
+  EditableTable rows() const;
 
   // Appends a row holding the fields.
-  void push_back(const Row& row);
+  void push_back(const EditableRow& row);
   // Appending a row in place: begin_row() gives where its bytes go, with room for max_bytes
   // plus kSlack; end_field() ends a field after the first bytes_in_row bytes of the row, the
   // next field beginning after one separator byte; end_row() ends the last field and the row.

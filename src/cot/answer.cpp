@@ -61,6 +61,7 @@ class FieldIndex {
     for (const XmlNodeId node : nodes) {
       if (answer.kind(node) != XmlNodeKind::element) continue;
       for (std::size_t f = 0; f < std::size(kFieldNames); ++f) {
+        // By prefix, as the older system matched them: "cotizacion" is read as "cot".
         if (prefix_equal(answer.name(node), kFieldNames[f])) {
           elements_[f].push_back(static_cast<std::uint32_t>(node));
           break;

@@ -128,6 +128,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // The Content-Length value by Number reading; 0 for none, negative or not a number.
+// Number reading (a double past 64 bits, trailing text ignored) as the older system framed it.
 std::uint64_t length_value(std::string_view value) {
   Number n = read_number(value);
   double real = n.as_double();

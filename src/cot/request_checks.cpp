@@ -26,10 +26,10 @@ std::string shown(std::string_view value) {
   return text;
 }
 
-void check_file_name(const Table& shipments, std::string_view file_name,
+void check_file_name(const EditableTable& shipments, std::string_view file_name,
                      std::vector<std::string>& problems) {
-  const Row no_shipment;
-  const Row& first = shipments.empty() ? no_shipment : shipments.front();
+  const EditableRow no_shipment;
+  const EditableRow& first = shipments.empty() ? no_shipment : shipments.front();
   bool named = false;
   for (const ShipmentField f : {ShipmentField::plant, ShipmentField::door}) {
     if (fits_in_file_name(field(first, f))) continue;
@@ -55,7 +55,7 @@ const ItemAmountProblem* amount_problem(const Batch& batch, std::size_t item) {
 // fits its record field. A shipment is named by its line, an item by its line too
 // ("ARTICULO n").
 void check_amounts(const Batch& batch, std::size_t i, std::vector<std::string>& problems) {
-  const Row& shipment = batch.shipments[i];
+  const EditableRow& shipment = batch.shipments[i];
   const std::string unique = shown(unique_number(shipment));
   const std::string& shipment_text = field(shipment, ShipmentField::amount);
   const std::string in_field = "EN CAMPO " + std::to_string(position(ShipmentField::amount));

@@ -121,7 +121,7 @@ bool write_group(const Batch& batch, const ShipmentGroup& group, const std::stri
   };
   for (std::size_t slot = 0; slot < group.end - group.first; ++slot) {
     const std::size_t i = group.first + slot;
-    const Row& shipment = batch.shipments[i];
+    const EditableRow& shipment = batch.shipments[i];
     keys.push_back(field(shipment, ShipmentField::item_key));
     append_record_02(out(slot), shipment, origin_cuit,
                      *shipment_amount_text(batch.shipment_amounts[i]));
@@ -174,9 +174,9 @@ struct CreatedRequestFile {
   std::string document_number;  // the first shipment's, as the path was made from it
 };
 
-CreatedRequestFile create_request_file(const Table& shipments, const RunSettings& settings,
+CreatedRequestFile create_request_file(const EditableTable& shipments, const RunSettings& settings,
                                        Random& random, const Clock& clock) {
-  Row first = shipments.empty() ? Row(kShipmentFields) : shipments.front();
+  EditableRow first = shipments.empty() ? EditableRow(kShipmentFields) : shipments.front();
   CreatedRequestFile created;
   for (int draw = 0; draw < kNameDraws; ++draw) {
     if (draw > 0) {
@@ -192,7 +192,7 @@ CreatedRequestFile create_request_file(const Table& shipments, const RunSettings
 
 }  // namespace
 
-std::string request_file_name(const std::string& company_cuit, const Row& first_shipment) {
+std::string request_file_name(const std::string& company_cuit, const EditableRow& first_shipment) {
   const std::string& number = field(first_shipment, ShipmentField::document_number);
   const std::string sequence = zero_padded(read_number(right_part(number, 6)), 6);
   return "TB_" + company_cuit + "_" + field(first_shipment, ShipmentField::plant) +
@@ -204,7 +204,7 @@ RequestWrite write_request_file(Batch& batch, const RunSettings& settings,
                                 const std::string& origin_cuit, Random& random, const Clock& clock,
                                 Report& report) {
   Operation op("write_request_file");
-  const Row no_shipment;
+  const EditableRow no_shipment;
   const std::string name = request_file_name(
       settings.company_cuit, batch.shipments.empty() ? no_shipment : batch.shipments.front());
   const std::vector<std::string> problems = request_problems(batch, name);

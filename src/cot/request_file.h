@@ -30,7 +30,7 @@ struct RequestWrite {
 // The request file name: "TB_" + company CUIT + "_" + field 47 + field 48 + "_" + field 1 +
 // "_" + request sequence, from the first (completed) shipment; the request sequence is the
 // last six characters of field 5 read as a number, as six zero-padded digits.
-std::string request_file_name(const std::string& company_cuit, const Row& first_shipment);
+std::string request_file_name(const std::string& company_cuit, const EditableRow& first_shipment);
 
 // Writes the COT request file (record 01, each shipment's record 02 with the origin CUIT,
 // followed by a record 03 per item of it, record 04) into the temporary directory, and the

@@ -17,13 +17,13 @@ void append_field(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string unique_number(const Row& shipment) {
+std::string unique_number(const EditableRow& shipment) {
   return field(shipment, ShipmentField::number_prefix) +
          field(shipment, ShipmentField::sales_point) +
          field(shipment, ShipmentField::document_number);
 }
 
-std::string recipient_text(const Row& shipment) {
+std::string recipient_text(const EditableRow& shipment) {
   return field(shipment, ShipmentField::recipient) + "   " +
          field(shipment, ShipmentField::recipient_more);
 }
@@ -44,7 +44,7 @@ void append_record_01(std::string& out, std::string_view company_cuit) {
   append_field(out, company_cuit);
 }
 
-void append_record_02(std::string& out, const Row& shipment, std::string_view origin_cuit,
+void append_record_02(std::string& out, const EditableRow& shipment, std::string_view origin_cuit,
                       std::string_view amount) {
   out += "02";
   append_field(out, field(shipment, ShipmentField::load_date));

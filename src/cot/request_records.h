@@ -12,10 +12,10 @@
 namespace zorpcot {
 
 // The unique number of a shipment: shipment fields 2, 4 and 5 joined without separator.
-std::string unique_number(const Row& shipment);
+std::string unique_number(const EditableRow& shipment);
 
 // The recipient text of a shipment: shipment field 12, three spaces, field 13.
-std::string recipient_text(const Row& shipment);
+std::string recipient_text(const EditableRow& shipment);
 
 // A shipment's amount as record 02 writes it, in at most 14 characters; nothing when it does
 // not fit.
@@ -33,7 +33,7 @@ bool overflowed(std::string_view text);
 // Record 01, the file header.
 void append_record_01(std::string& out, std::string_view company_cuit);
 // Record 02, one shipment, with the origin CUIT at field 26 and its amount text last.
-void append_record_02(std::string& out, const Row& shipment, std::string_view origin_cuit,
+void append_record_02(std::string& out, const EditableRow& shipment, std::string_view origin_cuit,
                       std::string_view amount);
 // Record 03, one item of the shipment just written, with its amount text at positions 4 and 8.
 void append_record_03(std::string& out, TextRow item, std::string_view amount);

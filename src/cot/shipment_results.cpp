@@ -49,7 +49,7 @@ ShipmentCounts record_shipment_results(const Batch& batch, const AnswerOutcome* 
              : std::vector<std::optional<std::size_t>>(batch.shipments.size());
   ShipmentCounts counts;
   for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
-    const Row& shipment = batch.shipments[i];
+    const EditableRow& shipment = batch.shipments[i];
     const std::string unique = unique_number(shipment);
     const std::string recipient = recipient_text(shipment);
     ShipmentResult result;

@@ -32,12 +32,12 @@ bool within_limits(Report& report, const std::optional<std::string>& problem) {
 }
 
 // Sets the field to the installation default unless the default is blank.
-void apply_default(Row& shipment, ShipmentField f, const std::string& value) {
+void apply_default(EditableRow& shipment, ShipmentField f, const std::string& value) {
   if (!is_blank(value)) set_field(shipment, f, value);
 }
 
-void apply_installation_defaults(const RunSettings& settings, Table& shipments) {
-  for (Row& shipment : shipments) {
+void apply_installation_defaults(const RunSettings& settings, EditableTable& shipments) {
+  for (EditableRow& shipment : shipments) {
     apply_default(shipment, ShipmentField::sales_point, settings.default_sales_point);
     apply_default(shipment, ShipmentField::plant, settings.default_plant);
     apply_default(shipment, ShipmentField::door, settings.default_door);
@@ -45,7 +45,7 @@ void apply_installation_defaults(const RunSettings& settings, Table& shipments) 
 }
 
 // Today's date as load and departure date (the clock read for each), a new document number.
-void complete_shipment(Row& shipment, Platform& platform) {
+void complete_shipment(EditableRow& shipment, Platform& platform) {
   set_field(shipment, ShipmentField::load_date, compact_date(platform.clock));
   set_field(shipment, ShipmentField::departure_date, compact_date(platform.clock));
   set_field(shipment, ShipmentField::document_number,
@@ -63,13 +63,13 @@ std::optional<Batch> read_batch(const RunSettings& settings, Platform& platform,
       !within_limits(report, header_file_problem(header_rows.table, header_path))) {
     return std::nullopt;
   }
-  Table shipments = header_rows.table.rows();
+  EditableTable shipments = header_rows.table.rows();
   apply_installation_defaults(settings, shipments);
   report.warning(field_listing("DEBEN SER 50 CAMPOS", shipments.front()), "ZORPCOTCABE.CSV",
                  Shown::debug_only);
   std::vector<std::string> written_document_numbers;
   written_document_numbers.reserve(shipments.size());
-  for (Row& shipment : shipments) {
+  for (EditableRow& shipment : shipments) {
     written_document_numbers.push_back(field(shipment, ShipmentField::document_number));
     complete_shipment(shipment, platform);
   }

@@ -4,7 +4,7 @@
 
 namespace zorpcot {
 
-std::string field_listing(const std::string& heading, const Row& row) {
+std::string field_listing(const std::string& heading, const EditableRow& row) {
   std::string listing = heading + "\r\n";
   std::int64_t position = 0;
   for (const std::string& text : row) {

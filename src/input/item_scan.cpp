@@ -16,10 +16,11 @@ namespace {
 constexpr std::size_t kSampleRows = 4096;
 
 // The item key of every shipment.
-std::vector<std::string> shipment_keys(const Table& shipments) {
+std::vector<std::string> shipment_keys(const EditableTable& shipments) {
   std::vector<std::string> keys;
   keys.reserve(shipments.size());
-  for (const Row& shipment : shipments) keys.push_back(field(shipment, ShipmentField::item_key));
+  for (const EditableRow& shipment : shipments)
+    keys.push_back(field(shipment, ShipmentField::item_key));
   return keys;
 }
 
@@ -45,8 +46,8 @@ void reserve_by_sample(const ScannedRow& row, std::uint64_t file_bytes, ItemScan
 }
 
 // One pass over the items file in the encoding; whether its rows looked like UTF-8.
-ItemScan scan_items_in(const std::string& path, const Table& shipments, TextEncoding encoding,
-                       bool& looks_utf8) {
+ItemScan scan_items_in(const std::string& path, const EditableTable& shipments,
+                       TextEncoding encoding, bool& looks_utf8) {
   ItemScan scan;
   scan.file = File::open_read(path);
   scan.path = path;
@@ -56,7 +57,7 @@ ItemScan scan_items_in(const std::string& path, const Table& shipments, TextEnco
   const RowScan rows = scan_delimited_file(scan.file, encoding, [&](const ScannedRow& row) {
     if (row.number == 0) scan.first_row = row.fields.to_row();
     if (row.number == kSampleRows) reserve_by_sample(row, file_bytes, scan);
-    if (!scan.index.file(field(row.fields, ItemField::key))) return;
+    if (!scan.index.add(field(row.fields, ItemField::key))) return;
     if (row.fields.size() < kItemFields && !scan.first_short_row) {
       scan.first_short_row = ShortRow{row.number + 1, row.fields.size()};
     }
@@ -70,7 +71,7 @@ ItemScan scan_items_in(const std::string& path, const Table& shipments, TextEnco
 
 }  // namespace
 
-ItemScan scan_items(const std::string& path, const Table& shipments) {
+ItemScan scan_items(const std::string& path, const EditableTable& shipments) {
   Operation op("scan_items");
   File file = File::open_read(path);
   bool looks_utf8 = false;
@@ -81,7 +82,7 @@ ItemScan scan_items(const std::string& path, const Table& shipments) {
   return scan_items_in(path, shipments, TextEncoding::utf8, looks_utf8);
 }
 
-Batch make_batch(Table shipments, ItemScan items) {
+Batch make_batch(EditableTable shipments, ItemScan items) {
   std::vector<Amount> amounts = shipment_amounts(shipments);
   return Batch{std::move(shipments),
                std::move(amounts),

@@ -29,17 +29,17 @@ struct ItemScan {
   ItemIndex index;
   std::vector<ItemAmountProblem> amount_problems;
   std::optional<ShortRow> first_short_row;
-  Row first_row;
+  EditableRow first_row;
 };
 
 // Reads the items file at path in one pass, rows cut as read_delimited_rows cuts them (a
 // second pass when the file turns out to be UTF-8), holding only what writing the items needs: an
 // item is written under every shipment whose key (field 50) its field 1 begins with. A file that
 // cannot be opened has no rows.
-ItemScan scan_items(const std::string& path, const Table& shipments);
+ItemScan scan_items(const std::string& path, const EditableTable& shipments);
 
 // The batch of the shipments and the items found, with the shipments' amounts read (the
 // document numbers as written are the input stage's to add).
-Batch make_batch(Table shipments, ItemScan items);
+Batch make_batch(EditableTable shipments, ItemScan items);
 
 }  // namespace zorpcot

@@ -9,7 +9,7 @@ class Random {
  public:
   virtual ~Random() = default;
   // A whole number from 0 to 999, both included.
-  virtual int number() = 0;
+  virtual int up_to_999() = 0;
   // A uniformly drawn whole number from 0 to bound - 1 (bound > 0).
   virtual std::uint64_t below(std::uint64_t bound) = 0;
 };

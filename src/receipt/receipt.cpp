@@ -60,7 +60,7 @@ void draw_receipt_text(ReceiptChannel& channel, int row, int column, const std::
                               options.colour.value_or(Colour{})});
 }
 
-void print_receipt(const RunSettings& settings, const Table& shipments,
+void print_receipt(const RunSettings& settings, const EditableTable& shipments,
                    const AnswerOutcome& outcome, const Recipients& recipients, Platform& platform) {
   Operation op("print_receipt");
   ReceiptProblems problems(platform, settings);

@@ -16,7 +16,7 @@ namespace zorpcot {
 // (PDF file, else printer). A receipt that does not come out for any reason but the person's
 // own cancel, and a form picture left out, give a warning and an error-file line; nothing here
 // changes the run's result lines.
-void print_receipt(const RunSettings& settings, const Table& shipments,
+void print_receipt(const RunSettings& settings, const EditableTable& shipments,
                    const AnswerOutcome& outcome, const Recipients& recipients, Platform& platform);
 
 // What a receipt text may be given besides the position and the text; absent ones take the

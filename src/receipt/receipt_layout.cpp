@@ -37,10 +37,11 @@ std::string display_next_day(const std::string& compact) {
 }
 
 // The elements of the block of labelled values, rows 18 to 35.
-void add_values(const RunSettings& settings, const Table& shipments, const AnswerOutcome& outcome,
-                std::size_t granted, std::vector<ReceiptElement>& page) {
-  static const Row kNoShipment;
-  const Row& first = shipments.empty() ? kNoShipment : shipments.front();
+void add_values(const RunSettings& settings, const EditableTable& shipments,
+                const AnswerOutcome& outcome, std::size_t granted,
+                std::vector<ReceiptElement>& page) {
+  static const EditableRow kNoShipment;
+  const EditableRow& first = shipments.empty() ? kNoShipment : shipments.front();
   const std::string count = fixed_width(Number::of(static_cast<std::int64_t>(granted)), 2);
   const std::pair<int, std::string> values[] = {
       {18, "CUIT EMISOR:            " + settings.company_cuit},
@@ -98,7 +99,8 @@ const std::string* find_recipient(const std::string& line, const Recipients& rec
   return nullptr;
 }
 
-std::vector<ReceiptElement> receipt_elements(const RunSettings& settings, const Table& shipments,
+std::vector<ReceiptElement> receipt_elements(const RunSettings& settings,
+                                             const EditableTable& shipments,
                                              const AnswerOutcome& outcome,
                                              const Recipients& recipients) {
   const std::vector<GrantedCot> granted = granted_cots(outcome);

@@ -50,7 +50,8 @@ const std::string* find_recipient(const std::string& line, const Recipients& rec
 // The COT receipt's elements in drawing order: the picture, the test-mode banner, the
 // submission's values (dates and vehicle from the first shipment) and one line per COT the
 // outcome grants.
-std::vector<ReceiptElement> receipt_elements(const RunSettings& settings, const Table& shipments,
+std::vector<ReceiptElement> receipt_elements(const RunSettings& settings,
+                                             const EditableTable& shipments,
                                              const AnswerOutcome& outcome,
                                              const Recipients& recipients);
 

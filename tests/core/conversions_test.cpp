@@ -173,14 +173,14 @@ TEST(Dates, CompactDisplayNextDayAndSeconds) {
 TEST(RandomNumber, FollowsTheGeneratorAndCoversTheRange) {
   // State 1 -> 48271 -> 48271^2 mod (2^31 - 1) = 182605794.
   MinStdRandom seeded(1);
-  EXPECT_EQ(seeded.number(), static_cast<int>((48271.0 - 1) / 2147483646.0 * 1000));
-  EXPECT_EQ(seeded.number(), static_cast<int>((182605794.0 - 1) / 2147483646.0 * 1000));
+  EXPECT_EQ(seeded.up_to_999(), static_cast<int>((48271.0 - 1) / 2147483646.0 * 1000));
+  EXPECT_EQ(seeded.up_to_999(), static_cast<int>((182605794.0 - 1) / 2147483646.0 * 1000));
 
   MinStdRandom generator(12345);
   bool seen_zero = false;
   bool seen_max = false;
   for (int i = 0; i < 200000; ++i) {
-    const int n = generator.number();
+    const int n = generator.up_to_999();
     ASSERT_GE(n, 0);
     ASSERT_LE(n, 999);
     seen_zero = seen_zero || n == 0;
@@ -194,13 +194,13 @@ TEST(RandomNumber, FollowsTheGeneratorAndCoversTheRange) {
 TEST(RandomNumber, ClockSeedDiffersBetweenGenerators) {
   // Two generators seeded a few milliseconds apart draw different sequences.
   MinStdRandom first;
-  const int a = first.number() * 1000 + first.number();
+  const int a = first.up_to_999() * 1000 + first.up_to_999();
   struct timespec pause {
     0, 5'000'000
   };
   nanosleep(&pause, nullptr);
   MinStdRandom second;
-  const int b = second.number() * 1000 + second.number();
+  const int b = second.up_to_999() * 1000 + second.up_to_999();
   EXPECT_NE(a, b);
 }
 

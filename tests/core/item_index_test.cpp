@@ -16,7 +16,7 @@ namespace zorpcot {
 namespace {
 
 // What the index stands in for: every item, in file order, tested with Prefix equality.
-std::vector<std::size_t> scan(const Table& items, const std::string& prefix) {
+std::vector<std::size_t> scan(const EditableTable& items, const std::string& prefix) {
   std::vector<std::size_t> found;
   for (std::size_t j = 0; j < items.size(); ++j) {
     if (prefix_equal(field(items[j], ItemField::key), prefix)) found.push_back(j);
@@ -36,10 +36,10 @@ struct Filed {
   }
 };
 
-Filed file_items(const Table& items, const std::vector<std::string>& keys) {
+Filed file_items(const EditableTable& items, const std::vector<std::string>& keys) {
   Filed filed{ItemIndex(keys), {}};
   for (std::size_t j = 0; j < items.size(); ++j) {
-    if (filed.index.file(field(items[j], ItemField::key))) filed.positions.push_back(j);
+    if (filed.index.add(field(items[j], ItemField::key))) filed.positions.push_back(j);
   }
   return filed;
 }
@@ -60,10 +60,11 @@ std::string random_key(std::mt19937& generator) {
 TEST(ItemIndexTest, FindsWhatAScanWithPrefixEqualityFinds) {
   std::mt19937 generator(20230809);
   for (int round = 0; round < 200; ++round) {
-    Table items;
+    EditableTable items;
     for (int j = static_cast<int>(generator() % 40); j > 0; --j) {
       // Now and then a row without fields, as an empty line of the items file reads.
-      items.push_back(generator() % 10 == 0 ? Row{} : Row{random_key(generator), "x"});
+      items.push_back(generator() % 10 == 0 ? EditableRow{}
+                                            : EditableRow{random_key(generator), "x"});
     }
     // Every other round grouped, as items files usually are: like keys follow each other.
     if (round % 2 == 1) std::sort(items.begin(), items.end());
@@ -80,7 +81,7 @@ TEST(ItemIndexTest, FindsWhatAScanWithPrefixEqualityFinds) {
 }
 
 TEST(ItemIndexTest, NestedKeysShareTheirItemsInFileOrder) {
-  const Table items = {{"B "}, {"A1X"}, {"A"}, {"B"}, {"A1"}, {"A2"}, {"A1"}, {}};
+  const EditableTable items = {{"B "}, {"A1X"}, {"A"}, {"B"}, {"A1"}, {"A2"}, {"A1"}, {}};
   const ItemIndex index = file_items(items, {"A1", "B", "", "A", "B ", "A1X", "C", "A1"}).index;
   using Positions = std::vector<std::size_t>;
   EXPECT_EQ(index.matches("A"), (Positions{1, 2, 4, 5, 6}));

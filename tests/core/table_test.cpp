@@ -8,7 +8,7 @@ namespace zorpcot {
 namespace {
 
 TEST(TextTable, HoldsRowsAsGivenIncludingEmptyFieldsAndRowsWithoutFields) {
-  const Table rows = {{"a", "", "b,c"}, {}, {""}, {"x"}};
+  const EditableTable rows = {{"a", "", "b,c"}, {}, {""}, {"x"}};
   const TextTable table(rows);
   EXPECT_EQ(table.rows(), rows);
   EXPECT_EQ(table[0].size(), 3u);
@@ -22,10 +22,10 @@ TEST(TextTable, HoldsRowsAsGivenIncludingEmptyFieldsAndRowsWithoutFields) {
 TEST(TextTable, ResizeDropsRowsOrAddsRowsOfOneEmptyField) {
   TextTable table{{"a", "b"}, {"c"}};
   table.resize(1);
-  EXPECT_EQ(table.rows(), (Table{{"a", "b"}}));
+  EXPECT_EQ(table.rows(), (EditableTable{{"a", "b"}}));
   table.push_back({"d"});
   table.resize(3);
-  EXPECT_EQ(table.rows(), (Table{{"a", "b"}, {"d"}, {""}}));
+  EXPECT_EQ(table.rows(), (EditableTable{{"a", "b"}, {"d"}, {""}}));
 }
 
 TEST(TextTable, CopiesCompareEqualAndMovedFromIsEmpty) {
@@ -36,10 +36,10 @@ TEST(TextTable, CopiesCompareEqualAndMovedFromIsEmpty) {
   EXPECT_FALSE(copy == table);
   EXPECT_FALSE((TextTable{{"a", "b"}}) == (TextTable{{"a,b"}}));
   TextTable moved = std::move(table);
-  EXPECT_EQ(moved.rows(), (Table{{"a", "b"}, {"c"}}));
+  EXPECT_EQ(moved.rows(), (EditableTable{{"a", "b"}, {"c"}}));
   EXPECT_TRUE(table.empty());  // NOLINT(bugprone-use-after-move): moved-from is empty
   table.push_back({"e"});
-  EXPECT_EQ(table.rows(), (Table{{"e"}}));
+  EXPECT_EQ(table.rows(), (EditableTable{{"e"}}));
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ TEST(ItemRows, RowsReadAgainAreTheRowsTheReaderReads) {
     // Now and then enough rows for pieces of many rows and rows between pieces.
     const std::string path =
         dir.write("items.csv", random_items(generator, trial % 10 == 0 ? 5000 : 30));
-    Row shipment(50);  // its empty key takes every row
+    EditableRow shipment(50);  // its empty key takes every row
     ItemScan scan = scan_items(path, {shipment});
-    const Table expected = read_delimited_rows(path).table.rows();
+    const EditableTable expected = read_delimited_rows(path).table.rows();
     ASSERT_LE(scan.items.size(), expected.size());
     ItemRows rows(scan.file, scan.items, scan.encoding);
     for (const std::size_t stride : {1, 3, 40}) {
@@ -82,7 +82,7 @@ TEST(ItemRows, RowNoLongerAsRecordedStopsTheVisit) {
   test::TempDir dir;
   for (const Case& c : cases) {
     const std::string path = dir.write("items.csv", before);
-    Row shipment(kShipmentFields);
+    EditableRow shipment(kShipmentFields);
     set_field(shipment, ShipmentField::item_key, "K1");
     ItemScan scan = scan_items(path, {shipment});
     ASSERT_EQ(scan.items.size(), 2u);

@@ -27,8 +27,8 @@ using test::slurp;
 
 // A shipment row of 50 fields: Fk in fields 7 to 45, the example's values elsewhere, then the
 // given fields.
-Row shipment_row(const std::map<std::size_t, std::string>& fields = {}) {
-  Row row(50);
+EditableRow shipment_row(const std::map<std::size_t, std::string>& fields = {}) {
+  EditableRow row(50);
   for (std::size_t k = 7; k <= 45; ++k) row[k - 1] = "F" + std::to_string(k);
   const std::map<std::size_t, std::string> example = {
       {1, "20230809"}, {2, "091R"}, {4, "0001"}, {5, "00736001"}, {6, "20230809"},
@@ -39,7 +39,8 @@ Row shipment_row(const std::map<std::size_t, std::string>& fields = {}) {
 }
 
 // An item row of 8 fields.
-Row item_row(const std::string& key, const std::string& label, const std::string& amount = "1") {
+EditableRow item_row(const std::string& key, const std::string& label,
+                     const std::string& amount = "1") {
   return {key, label, "1", amount, "C", "D", "u", "9"};
 }
 
@@ -84,7 +85,7 @@ class RequestFileTest : public ::testing::Test, public test::StageRun {
   // Writes the items as the items file; gives its path.
   std::string items_file() const {
     std::string lines;
-    for (const Row& item : items) lines += join(item, ",") + "\r\n";
+    for (const EditableRow& item : items) lines += join(item, ",") + "\r\n";
     return dir.write("items.csv", lines);
   }
   // Writes the items file and reads it as the input stage does.
@@ -112,8 +113,8 @@ class RequestFileTest : public ::testing::Test, public test::StageRun {
     return join(order, " ");
   }
 
-  Table shipments;
-  Table items;
+  EditableTable shipments;
+  EditableTable items;
   std::optional<RequestFile> request;
 };
 
@@ -368,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestUncreatableTest,
 struct RefusalCase {
   const char* name;
   std::map<std::size_t, std::string> first_shipment;  // fields changed in the first shipment
-  std::vector<Row> extra_items;                       // after the items A1 and A2
+  std::vector<EditableRow> extra_items;               // after the items A1 and A2
   std::size_t shipments;                              // shipments in the batch
   std::vector<std::string> lines;                     // error-file lines, also the notice's
 };
@@ -384,7 +385,7 @@ class RequestRefusalTest : public RequestFileTest,
       shipments.push_back(shipment_row({{4, "0002"}, {50, "A2"}}));
     }
     items = {item_row("A1", "p1"), item_row("A2", "p2")};
-    for (const Row& item : c.extra_items) items.push_back(item);
+    for (const EditableRow& item : c.extra_items) items.push_back(item);
   }
   void expect_nothing_written() {
     EXPECT_TRUE(std::filesystem::is_empty(settings.temp_dir));

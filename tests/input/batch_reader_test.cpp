@@ -48,28 +48,29 @@ class ScriptedClock final : public Clock {
 };
 
 // A line of the given fields, comma-separated and CR LF terminated.
-std::string line(const Row& fields) {
+std::string line(const EditableRow& fields) {
   std::string text;
   for (std::size_t k = 0; k < fields.size(); ++k) text += (k ? "," : "") + fields[k];
   return text + "\r\n";
 }
 
-std::string lines(const Table& rows) {
+std::string lines(const EditableTable& rows) {
   std::string text;
-  for (const Row& row : rows) text += line(row);
+  for (const EditableRow& row : rows) text += line(row);
   return text;
 }
 
 // A shipment row of count fields "<tag>.<k>", with the item key key when it has that field.
-Row shipment_row(const std::string& tag, std::size_t count = 50, const std::string& key = "K") {
-  Row row;
+EditableRow shipment_row(const std::string& tag, std::size_t count = 50,
+                         const std::string& key = "K") {
+  EditableRow row;
   for (std::size_t k = 1; k <= count; ++k) row.push_back(tag + "." + std::to_string(k));
   if (count >= kShipmentFields) set_field(row, ShipmentField::item_key, key);
   return row;
 }
 
-Row item_row(const std::string& key, std::size_t count = 8) {
-  Row row{key};
+EditableRow item_row(const std::string& key, std::size_t count = 8) {
+  EditableRow row{key};
   for (std::size_t k = 2; k <= count; ++k) row.push_back("i" + std::to_string(k));
   return row;
 }
@@ -106,23 +107,23 @@ class InputStage : public ::testing::Test, public test::StageRun {
 };
 
 TEST_F(InputStage, CompletesDatesAndDocumentNumbersOfEveryHeader) {
-  const Row first = shipment_row("a");
-  const Row second = shipment_row("b");
-  const Table items = {item_row("K1"), item_row("Z9", 3)};
+  const EditableRow first = shipment_row("a");
+  const EditableRow second = shipment_row("b");
+  const EditableTable items = {item_row("K1"), item_row("Z9", 3)};
   write_inputs(lines({first, second}), lines(items));
   random = ScriptedRandom({7, 12});
 
   ASSERT_TRUE(read());
 
-  const auto completed = [](Row row, const std::string& number) {
+  const auto completed = [](EditableRow row, const std::string& number) {
     set_field(row, ShipmentField::load_date, "20230809");
     set_field(row, ShipmentField::departure_date, "20230809");
     set_field(row, ShipmentField::document_number, number);
     return row;
   };
-  const Row expected_first = completed(first, "00736001");
-  const Row expected_second = completed(second, "01236001");
-  EXPECT_EQ(batch->shipments, (Table{expected_first, expected_second}));
+  const EditableRow expected_first = completed(first, "00736001");
+  const EditableRow expected_second = completed(second, "01236001");
+  EXPECT_EQ(batch->shipments, (EditableTable{expected_first, expected_second}));
   // Only the item of a shipment is kept: where its row lies, and its amount.
   ASSERT_EQ(batch->items.size(), 1u);
   EXPECT_EQ(batch->items[0].offset, 0u);
@@ -171,12 +172,15 @@ TEST_F(InputStage, ReadsTheClockForEachDateAndEachNumber) {
   batch = read_batch(settings, ticking_platform, report);
   ASSERT_TRUE(batch);
 
-  const auto dates_and_number = [](const Row& row) {
-    return Row{field(row, ShipmentField::load_date), field(row, ShipmentField::departure_date),
-               field(row, ShipmentField::document_number)};
+  const auto dates_and_number = [](const EditableRow& row) {
+    return EditableRow{field(row, ShipmentField::load_date),
+                       field(row, ShipmentField::departure_date),
+                       field(row, ShipmentField::document_number)};
   };
-  EXPECT_EQ(dates_and_number(batch->shipments[0]), (Row{"20231231", "20240101", "00100002"}));
-  EXPECT_EQ(dates_and_number(batch->shipments[1]), (Row{"20240101", "20240101", "00200005"}));
+  EXPECT_EQ(dates_and_number(batch->shipments[0]),
+            (EditableRow{"20231231", "20240101", "00100002"}));
+  EXPECT_EQ(dates_and_number(batch->shipments[1]),
+            (EditableRow{"20240101", "20240101", "00200005"}));
 }
 
 struct DefaultsCase {
@@ -200,9 +204,9 @@ TEST_P(InstallationDefaults, ReplaceFieldsUnlessBlank) {
   ASSERT_TRUE(read());
 
   for (const std::string tag : {"a", "b"}) {
-    const Row& shipment = batch->shipments[tag == "a" ? 0 : 1];
+    const EditableRow& shipment = batch->shipments[tag == "a" ? 0 : 1];
     // Every other field as read, but for the dates and the document number.
-    Row expected = shipment_row(tag);
+    EditableRow expected = shipment_row(tag);
     for (const ShipmentField f : {ShipmentField::load_date, ShipmentField::departure_date,
                                   ShipmentField::document_number}) {
       set_field(expected, f, field(shipment, f));
@@ -292,7 +296,7 @@ TEST_F(InputStage, DebugListingsShownEvenWhenSilent) {
 }
 
 TEST(FieldListing, PositionsFromHundredOnAreStars) {
-  Row row;
+  EditableRow row;
   for (int k = 1; k <= 101; ++k) row.push_back("f" + std::to_string(k));
   const std::string listing = field_listing("DEBEN SER 50 CAMPOS", row);
   EXPECT_TRUE(listing.starts_with("DEBEN SER 50 CAMPOS\r\n01 -> f1\r\n02 -> f2\r\n"));
@@ -300,7 +304,7 @@ TEST(FieldListing, PositionsFromHundredOnAreStars) {
 }
 
 TEST(FieldListing, EmptyFieldsListedEmpty) {
-  EXPECT_EQ(field_listing("DEBEN SER 8 CAMPOS", Row{"", "x", ""}),
+  EXPECT_EQ(field_listing("DEBEN SER 8 CAMPOS", EditableRow{"", "x", ""}),
             "DEBEN SER 8 CAMPOS\r\n01 -> \r\n02 -> x\r\n03 -> \r\n");
 }
 

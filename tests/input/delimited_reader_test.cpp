@@ -18,7 +18,7 @@ using test::TempDir;
 struct ReaderCase {
   const char* name;
   std::string bytes;
-  Table expected;
+  EditableTable expected;
   std::optional<RowProblem> problem;
 };
 
@@ -112,16 +112,16 @@ TEST(DelimitedReader, Utf8FilesAreReadAsWindows1252) {
   const std::string utf8 =
       "CA\xC3\x91"
       "ADA,G\xC3\x93MEZ \xE2\x82\xAC\r\nx\r\n";
-  const Table windows_1252 = {{"CA\xD1"
-                               "ADA",
-                               "G\xD3MEZ \x80"},
-                              {"x"}};
+  const EditableTable windows_1252 = {{"CA\xD1"
+                                       "ADA",
+                                       "G\xD3MEZ \x80"},
+                                      {"x"}};
   constexpr TextEncoding kUtf8 = TextEncoding::utf8;
   constexpr TextEncoding kBytes = TextEncoding::windows_1252;
   const struct {
     const char* name;
     std::string bytes;
-    Table expected;
+    EditableTable expected;
     std::optional<RowProblem> problem;
     TextEncoding encoding;
   } cases[] = {
@@ -182,13 +182,13 @@ TEST(DelimitedReader, LargeFileReadAcrossBlocks) {
   const TextTable& table = read.table;
   ASSERT_EQ(table.size(), static_cast<std::size_t>(rows));
   EXPECT_EQ(read.problem, (RowProblem{rows + 1, RowFault::no_line_end}));
-  EXPECT_EQ(table.front().to_row(), (Row{"item0", "b", "c", "d", "e"}));
-  EXPECT_EQ(table[rows - 1].to_row(), (Row{"item199999", "b", "c", "d", "e"}));
+  EXPECT_EQ(table.front().to_row(), (EditableRow{"item0", "b", "c", "d", "e"}));
+  EXPECT_EQ(table[rows - 1].to_row(), (EditableRow{"item199999", "b", "c", "d", "e"}));
 }
 
 // The reading rules taken literally, byte by byte, to check the block-wise reader against.
 struct LiteralRows {
-  Table table;
+  EditableTable table;
   std::optional<RowProblem> problem;
 };
 LiteralRows read_literally(const std::string& text) {
@@ -227,7 +227,7 @@ LiteralRows read_literally(const std::string& text) {
     if (read.problem) break;
     pos = next;
     std::erase(row_text, '"');
-    Row row(1);
+    EditableRow row(1);
     for (char c : row_text) {
       if (c == ',') {
         row.emplace_back();
@@ -279,7 +279,7 @@ TEST(DelimitedReader, ScanCutsTheRowsTheReaderReadsWithWhereEachLies) {
     const std::string path = dir.write("input.csv", text);
     const DelimitedRows read = read_delimited_rows(path);
     File file = File::open_read(path);
-    Table cut;
+    EditableTable cut;
     std::uint64_t next = trial % 2 == 0 ? 3 : 0;  // the rows cover the bytes one after the other
     const RowScan scan =
         scan_delimited_file(file, marked_encoding(file), [&](const ScannedRow& row) {

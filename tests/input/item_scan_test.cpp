@@ -28,7 +28,7 @@ class ItemScanTest : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(ItemScanTest, KeepsWhereEachItemOfAShipmentLiesAndItsAmount) {
   const ScanCase& c = GetParam();
   test::TempDir dir;
-  Row shipment(kShipmentFields);
+  EditableRow shipment(kShipmentFields);
   set_field(shipment, ShipmentField::item_key, c.key);
   const ItemScan scan = scan_items(dir.write("items.csv", c.bytes), {shipment});
   std::vector<std::string> items, problems;

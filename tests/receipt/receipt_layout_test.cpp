@@ -33,8 +33,8 @@ std::vector<std::string> describe(const std::vector<ReceiptElement>& elements) {
 }
 
 // A shipment row with the dates, vehicle and trailer.
-Row shipment(const std::string& loaded, const std::string& departure) {
-  Row row(kShipmentFields, "x");
+EditableRow shipment(const std::string& loaded, const std::string& departure) {
+  EditableRow row(kShipmentFields, "x");
   set_field(row, ShipmentField::load_date, loaded);
   set_field(row, ShipmentField::departure_date, departure);
   set_field(row, ShipmentField::vehicle, "AB123CD");
@@ -63,7 +63,7 @@ class ReceiptLayoutTest : public ::testing::Test {
   }
 
   RunSettings settings;
-  Table shipments;
+  EditableTable shipments;
   AnswerOutcome outcome;
   Recipients recipients;
 };

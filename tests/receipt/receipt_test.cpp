@@ -39,7 +39,7 @@ class ReceiptTest : public ::testing::Test {
     settings.pdf_name = "cot";
     settings.silent = false;
     settings.error_file = dir.file("zorpcoterro.txt");
-    Row shipment(kShipmentFields, "");
+    EditableRow shipment(kShipmentFields, "");
     set_field(shipment, ShipmentField::load_date, "20230809");
     set_field(shipment, ShipmentField::departure_date, "20230809");
     set_field(shipment, ShipmentField::vehicle, "AB123CD");
@@ -88,7 +88,7 @@ class ReceiptTest : public ::testing::Test {
   test::FakeDesktop desktop{dir.mkdir("docs")};
   Platform platform{environment, clock, random, notices, network, desktop};
   RunSettings settings;
-  Table shipments;
+  EditableTable shipments;
   AnswerOutcome outcome;
   Recipients recipients;
 };

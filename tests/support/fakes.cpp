@@ -7,7 +7,7 @@ namespace zorpcot::test {
 ScriptedRandom::ScriptedRandom(std::vector<int> numbers, std::vector<std::uint64_t> belows)
     : numbers_(numbers.begin(), numbers.end()), belows_(belows.begin(), belows.end()) {}
 
-int ScriptedRandom::number() {
+int ScriptedRandom::up_to_999() {
   if (numbers_.empty()) return 0;
   const int value = numbers_.front();
   numbers_.pop_front();

@@ -26,11 +26,11 @@ class FakeClock final : public Clock {
   LocalTime time_;
 };
 
-// Draws taken from a script; when the script runs out, number() gives 0 and below() gives 0.
+// Draws taken from a script; when the script runs out, up_to_999() gives 0 and below() gives 0.
 class ScriptedRandom final : public Random {
  public:
   explicit ScriptedRandom(std::vector<int> numbers = {}, std::vector<std::uint64_t> belows = {});
-  int number() override;
+  int up_to_999() override;
   std::uint64_t below(std::uint64_t bound) override;
 
  private:
