@@ -6,25 +6,33 @@
 
 namespace zorpcot {
 
+// The paper a print job asks for: A4, or the printer's own (Letter for a PDF file).
+enum class Paper { a4, printer_own };
+
 // What a print job asks of the printer: the print dialog or the default printer, a preview
-// first, and the paper settings for this job only (Windows paper and paper-source numbers).
+// first, and the paper for this job only (always portrait, from the automatic tray).
 struct PrintRequest {
   bool dialog = false;
   bool preview = false;
-  bool landscape = false;
-  int paper = 9;         // 9 is A4; other numbers leave the printer's own paper
-  int paper_source = 7;  // 7 is automatic; other numbers leave the printer's own tray
+  Paper paper = Paper::a4;
 };
 
-// The font of one text on the printer: a face name (resolved by the system's font
-// configuration), a size in points, a weight and an RGB colour.
-struct PrintFont {
-  std::string face;
-  double size = 10;
-  bool bold = false;
+// An RGB colour, each component 0-255.
+struct Colour {
   std::uint8_t red = 0;
   std::uint8_t green = 0;
   std::uint8_t blue = 0;
+  bool operator==(const Colour&) const = default;
+};
+
+// How one text is drawn: a face name (resolved by the system's font configuration), a size in
+// whole points, a weight and a colour.
+struct TextStyle {
+  std::string face;
+  int size = 10;
+  bool bold = false;
+  Colour colour;
+  bool operator==(const TextStyle&) const = default;
 };
 
 // A box on the sheet, in millimetres from its top-left corner.
@@ -65,7 +73,7 @@ class Printer {
   // Stretches the picture file over the box; false when it cannot be opened or decoded.
   virtual bool draw_picture(const BoxMm& box, const std::string& file) = 0;
   // Draws the text as one run from x with its baseline at y.
-  virtual void draw_text(double x, double y, const std::string& text, const PrintFont& font) = 0;
+  virtual void draw_text(double x, double y, const std::string& text, const TextStyle& style) = 0;
   // Sends the page as one print job, or shows the preview and prints from it when asked.
   // Cancelled when the preview is closed without printing; failed when the job fails.
   virtual PrintOutcome end_document() = 0;

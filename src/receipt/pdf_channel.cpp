@@ -17,6 +17,9 @@ constexpr double kA4Height = 841.68;
 constexpr double kLetterWidth = 612.0;  // 8.5 x 11 inches
 constexpr double kLetterHeight = 792.0;
 
+// Millimetres to PDF points.
+double mm_to_points(double mm) { return mm * 72.0 / 25.4; }
+
 std::string lower_case(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -58,9 +61,9 @@ PdfChannel::PdfChannel(const Clock& clock, Desktop& desktop, Notices& notices)
   page_.height = kA4Height;
 }
 
-PrintOutcome PdfChannel::select_device(const DeviceRequest& request) {
+PrintOutcome PdfChannel::select_device(const PrintRequest& request) {
   preview_ = request.preview;
-  const bool a4 = request.paper == kPaperA4;
+  const bool a4 = request.paper == Paper::a4;
   page_.width = a4 ? kA4Width : kLetterWidth;
   page_.height = a4 ? kA4Height : kLetterHeight;
   return {};
@@ -94,7 +97,7 @@ bool PdfChannel::draw_picture(int top_row, int left_column, int bottom_row, int 
 }
 
 void PdfChannel::draw_text(int row, int column, const std::string& text, const TextStyle& style) {
-  const std::string font = font_resource(standard_font(style.font, style.bold));
+  const std::string font = font_resource(standard_font(style.face, style.bold));
   const double x = mm_to_points(grid_column_mm(column, style.size));
   const double y = page_.height - mm_to_points(grid_row_mm(row));
   page_.content += colour_component(style.colour.red) + " " + colour_component(style.colour.green) +

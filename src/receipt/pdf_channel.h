@@ -22,9 +22,9 @@ class PdfChannel final : public ReceiptChannel {
  public:
   PdfChannel(const Clock& clock, Desktop& desktop, Notices& notices);
 
-  // Never fails: records the preview flag and the page size of the paper code (A4, else
-  // Letter), always portrait.
-  PrintOutcome select_device(const DeviceRequest& request) override;
+  // Never fails: records the preview flag and the page size of the paper (A4, else Letter),
+  // always portrait.
+  PrintOutcome select_device(const PrintRequest& request) override;
   void release() override {}
   // Creates the file (replacing one of that name); failed when it cannot be created.
   PrintOutcome begin_document(const std::string& name) override;

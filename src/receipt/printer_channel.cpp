@@ -8,20 +8,16 @@
 namespace zorpcot {
 namespace {
 
-constexpr char kPageFontFace[] = "Courier New";
-
 class DesktopPrinterChannel final : public ReceiptChannel {
  public:
   explicit DesktopPrinterChannel(Desktop& desktop) : desktop_(desktop) {}
 
-  PrintOutcome select_device(const DeviceRequest& request) override {
+  PrintOutcome select_device(const PrintRequest& request) override {
     std::string why;
     printer_ = desktop_.open_printer(why);
     if (!printer_) return PrintOutcome::failed("SIN SERVICIO DE IMPRESION (" + why + ")");
-    const PrintRequest print{request.select, request.preview, request.landscape, request.paper,
-                             request.paper_source};
     preview_ = request.preview;
-    return printer_->select(print);
+    return printer_->select(request);
   }
 
   void release() override { printer_.reset(); }
@@ -41,14 +37,8 @@ class DesktopPrinterChannel final : public ReceiptChannel {
   }
 
   void draw_text(int row, int column, const std::string& text, const TextStyle& style) override {
-    const PrintFont font{style.font.empty() ? kPageFontFace : style.font,
-                         static_cast<double>(style.size),
-                         style.bold,
-                         style.colour.red,
-                         style.colour.green,
-                         style.colour.blue};
     printer_->draw_text(grid_column_mm(column, style.size), grid_row_mm(row),
-                        windows1252_to_utf8(text), font);
+                        windows1252_to_utf8(text), style);
   }
 
   void end_page() override {}

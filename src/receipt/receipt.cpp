@@ -46,19 +46,11 @@ void draw(ReceiptChannel& channel, const ReceiptElement& element, ReceiptProblem
     return;
   }
   const auto& text = std::get<TextElement>(element);
-  draw_receipt_text(channel, text.row, text.column, text.text,
-                    {"", text.size, text.bold, text.colour});
+  Operation op("draw_receipt_text");
+  channel.draw_text(text.row, text.column, text.text, text.style);
 }
 
 }  // namespace
-
-void draw_receipt_text(ReceiptChannel& channel, int row, int column, const std::string& text,
-                       const TextOptions& options) {
-  Operation op("draw_receipt_text");
-  channel.draw_text(row, column, text,
-                    TextStyle{options.font, options.size.value_or(10), options.bold.value_or(false),
-                              options.colour.value_or(Colour{})});
-}
 
 void print_receipt(const RunSettings& settings, const EditableTable& shipments,
                    const AnswerOutcome& outcome, const Recipients& recipients, Platform& platform) {
@@ -66,8 +58,7 @@ void print_receipt(const RunSettings& settings, const EditableTable& shipments,
   ReceiptProblems problems(platform, settings);
   auto channel =
       open_receipt_channel(settings.pdf ? ChannelKind::pdf : ChannelKind::printer, platform);
-  const DeviceRequest request{settings.choose_printer, settings.preview, false, kPaperA4,
-                              kPaperSourceAutomatic};
+  const PrintRequest request{settings.choose_printer, settings.preview, Paper::a4};
   if (!problems.came_out(channel->select_device(request))) {
     channel->release();
     return;

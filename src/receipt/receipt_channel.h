@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,42 +9,15 @@ namespace zorpcot {
 
 struct Platform;
 
-// An RGB colour, each component 0-255.
-struct Colour {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-  bool operator==(const Colour&) const = default;
-};
-
-// Paper code 9 (A4) and paper source code 7 (automatic), in the Windows numberings.
-inline constexpr int kPaperA4 = 9;
-inline constexpr int kPaperSourceAutomatic = 7;
-
-// What "select the device" is asked for.
-struct DeviceRequest {
-  bool select = false;     // show the print dialog (printer kind only)
-  bool preview = false;    // printer: preview before printing; PDF: open the finished file
-  bool landscape = false;  // always off for the receipt
-  int paper = kPaperA4;
-  int paper_source = kPaperSourceAutomatic;
-};
-
-// How one text is drawn. An empty font means the page font's face ("Courier New").
-struct TextStyle {
-  std::string font;
-  int size = 10;  // points
-  bool bold = false;
-  Colour colour;
-};
-
 // The output facility that puts the receipt on paper or into a PDF file. Positions are
 // receipt grid rows and columns; the channel turns them into millimetres on the sheet.
 class ReceiptChannel {
  public:
   virtual ~ReceiptChannel() = default;
-  // Chooses the device: cancelled by the person, or failed with the reason, when none is.
-  virtual PrintOutcome select_device(const DeviceRequest& request) = 0;
+  // Chooses the device (the dialog flag counts for the printer kind only; the preview flag
+  // opens the finished file of the PDF kind): cancelled by the person, or failed with the
+  // reason, when none is.
+  virtual PrintOutcome select_device(const PrintRequest& request) = 0;
   // Frees the device after a failed selection; shows nothing.
   virtual void release() = 0;
   // Starts the document under the name (print job name, or the PDF file's name); failed when

@@ -31,7 +31,4 @@ inline BoxMm picture_box_mm(int top_row, int left_column, int bottom_row, int ri
                12.0 / 1.65 + 0.98 * (bottom_row - top_row) * row_pitch};
 }
 
-// Millimetres to PDF points.
-inline double mm_to_points(double mm) { return mm * 72.0 / 25.4; }
-
 }  // namespace zorpcot

@@ -8,6 +8,7 @@
 namespace zorpcot {
 namespace {
 
+constexpr char kPageFontFace[] = "Courier New";
 constexpr Colour kRed{255, 0, 0};
 constexpr int kValueColumn = 19;
 constexpr int kTableColumn = 5;
@@ -21,9 +22,18 @@ constexpr int kRuleRow = 40;
 constexpr int kUniqueNumberSize = 9;
 constexpr int kMarkerColumn = 20;
 
-// A 10-point bold black text, as every element but the banner.
+// Every text of the receipt is in the page font, bold; black unless a colour is given.
+TextStyle page_font(int size, Colour colour = {}) { return {kPageFontFace, size, true, colour}; }
+
+// A 10-point black text, as every element but the banner and the unique numbers.
 TextElement text_at(int row, int column, std::string text) {
-  return TextElement{row, column, std::move(text), 10, true, Colour{}};
+  return TextElement{row, column, std::move(text), page_font(10)};
+}
+
+// The text of a shipment line of the receipt: the unique number and "  ", or " R" for a
+// reprocessed entry.
+std::string shipment_line_text(const GrantedCot& granted) {
+  return granted.unique_number + (granted.reprocessed ? " R" : "  ");
 }
 
 // The Display date of a Compact date; an empty value prints as nothing after its label.
@@ -69,7 +79,7 @@ void add_shipments(const std::vector<GrantedCot>& granted, const Recipients& rec
     const int row = kRuleRow + 1 + static_cast<int>(j);
     const std::string line = shipment_line_text(granted[j]);
     page.push_back(
-        TextElement{row, kTableColumn, granted[j].unique_number, kUniqueNumberSize, true, {}});
+        TextElement{row, kTableColumn, granted[j].unique_number, page_font(kUniqueNumberSize)});
     if (granted[j].reprocessed) page.push_back(text_at(row, kMarkerColumn, "R"));
     page.push_back(text_at(row, kCotColumn, granted[j].cot.substr(0, 9)));
     if (const std::string* recipient = find_recipient(line, recipients)) {
@@ -85,10 +95,6 @@ std::string background_picture(const std::string& jurisdiction) {
   if (jurisdiction == "C") return "COTAGIP.JPG";
   if (jurisdiction == "M") return "COTMENDOZA.JPG";
   return "";
-}
-
-std::string shipment_line_text(const GrantedCot& granted) {
-  return granted.unique_number + (granted.reprocessed ? " R" : "  ");
 }
 
 const std::string* find_recipient(const std::string& line, const Recipients& recipients) {
@@ -108,8 +114,9 @@ std::vector<ReceiptElement> receipt_elements(const RunSettings& settings,
   const std::string picture = background_picture(settings.jurisdiction);
   if (!picture.empty()) page.push_back(PictureElement{0, 0, 63, 79, picture});
   if (settings.mode == ServiceMode::test) {
-    page.push_back(TextElement{3, 33, "    *** DOCUMENTO NO VALIDO ***    ", 12, true, kRed});
-    page.push_back(TextElement{4, 33, "VERSION \"DEMO\" O SERVIDOR DE PRUEBA", 12, true, kRed});
+    page.push_back(TextElement{3, 33, "    *** DOCUMENTO NO VALIDO ***    ", page_font(12, kRed)});
+    page.push_back(
+        TextElement{4, 33, "VERSION \"DEMO\" O SERVIDOR DE PRUEBA", page_font(12, kRed)});
   }
   add_values(settings, shipments, outcome, granted.size(), page);
   add_shipments(granted, recipients, page);

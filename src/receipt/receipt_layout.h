@@ -12,14 +12,12 @@
 
 namespace zorpcot {
 
-// A text of the receipt at a grid position.
+// A text of the receipt at a grid position, in its style.
 struct TextElement {
   int row = 0;
   int column = 0;
   std::string text;
-  int size = 10;
-  bool bold = true;
-  Colour colour;
+  TextStyle style;
   bool operator==(const TextElement&) const = default;
 };
 
@@ -38,10 +36,6 @@ using ReceiptElement = std::variant<PictureElement, TextElement>;
 
 // The background form picture of a jurisdiction code (letter case counts), "" for none.
 std::string background_picture(const std::string& jurisdiction);
-
-// The text of a shipment line of the receipt: the unique number and "  ", or " R" for a
-// reprocessed entry.
-std::string shipment_line_text(const GrantedCot& granted);
 
 // The recipient text for a shipment line: the first recipient whose trimmed unique number
 // equals the line's first 16 characters exactly; nullptr when none does.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include "receipt/pdf_reader.h"
 #include "receipt/working_directory.h"
@@ -48,7 +49,7 @@ class PdfChannelTest : public ::testing::Test {
  protected:
   // Writes one page drawn by the function under the document name; returns the file's path.
   std::string write_page(const std::function<void(ReceiptChannel&)>& draw,
-                         const std::string& name = "receipt", DeviceRequest request = {}) {
+                         const std::string& name = "receipt", PrintRequest request = {}) {
     PdfChannel channel(clock, desktop, notices);
     EXPECT_TRUE(channel.select_device(request).done());
     EXPECT_TRUE(channel.begin_document(name).done());
@@ -211,12 +212,13 @@ TEST_F(PdfChannelTest, TakesPicturesByNameAndLeavesOutWhatItCannotEmbed) {
 }
 
 TEST_F(PdfChannelTest, WritesAOnePagePdf13WithAnEmptyInformationDictionary) {
-  for (const auto& [paper, size] : {std::pair{kPaperA4, std::string("595.44 x 841.68 pts (A4)")},
-                                    std::pair{1, std::string("612 x 792 pts (letter)")}}) {
-    SCOPED_TRACE(paper);
+  for (const auto& [paper, name, size] :
+       {std::tuple{Paper::a4, "a4", std::string("595.44 x 841.68 pts (A4)")},
+        std::tuple{Paper::printer_own, "letter", std::string("612 x 792 pts (letter)")}}) {
+    SCOPED_TRACE(name);
     const std::string pdf =
-        write_page([](ReceiptChannel& channel) { channel.draw_text(1, 1, "x", TextStyle{}); },
-                   "paper" + std::to_string(paper), DeviceRequest{true, false, false, paper, 7});
+        write_page([](ReceiptChannel& channel) { channel.draw_text(1, 1, "x", TextStyle{}); }, name,
+                   PrintRequest{true, false, paper});
     const std::string info = poppler("pdfinfo", {"-rawdates", pdf});
     EXPECT_NE(info.find("Page size:       " + size), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
@@ -251,7 +253,7 @@ TEST_F(PdfChannelTest, OpensTheFinishedFileOnlyWithThePreviewFlag) {
     desktop.opened.clear();
     notices.shown.clear();
     write_page([](ReceiptChannel& channel) { channel.draw_text(1, 1, "x", TextStyle{}); },
-               "receipt", DeviceRequest{false, c.preview, false, kPaperA4, 7});
+               "receipt", PrintRequest{false, c.preview, Paper::a4});
     ASSERT_EQ(desktop.opened.size(), c.opened ? 1u : 0u);
     if (c.opened) {
       EXPECT_EQ(desktop.opened[0].first, path);
@@ -273,7 +275,7 @@ TEST_F(PdfChannelTest, AFileThatCannotBeCreatedFailsTheDocumentWithItsPath) {
   for (const auto& [name, path] : cases) {
     SCOPED_TRACE(name);
     PdfChannel channel(clock, desktop, notices);
-    EXPECT_TRUE(channel.select_device(DeviceRequest{false, true, false, kPaperA4, 7}).done());
+    EXPECT_TRUE(channel.select_device(PrintRequest{false, true, Paper::a4}).done());
     EXPECT_EQ(channel.begin_document(name),
               PrintOutcome::failed("NO SE PUEDE CREAR EL ARCHIVO " + path));
   }

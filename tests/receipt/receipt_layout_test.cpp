@@ -23,9 +23,10 @@ std::vector<std::string> describe(const std::vector<ReceiptElement>& elements) {
            << picture->bottom_row << " " << picture->right_column << " " << picture->file;
     } else {
       const auto& text = std::get<TextElement>(element);
-      line << text.row << " " << text.column << " " << text.size << (text.bold ? " bold " : " ")
-           << int{text.colour.red} << "," << int{text.colour.green} << "," << int{text.colour.blue}
-           << " |" << text.text << "|";
+      const TextStyle& style = text.style;
+      line << text.row << " " << text.column << " " << style.size << (style.bold ? " bold " : " ")
+           << int{style.colour.red} << "," << int{style.colour.green} << ","
+           << int{style.colour.blue} << " |" << text.text << "|";
     }
     lines.push_back(line.str());
   }
@@ -96,6 +97,12 @@ const std::vector<std::string> kTestModeReceipt = {
 
 TEST_F(ReceiptLayoutTest, TestModePageWithTwoShipmentsTheSecondReprocessed) {
   EXPECT_EQ(page(), kTestModeReceipt);
+  // Every text is in the page font: the printers resolve the face by this name.
+  for (const ReceiptElement& element : receipt_elements(settings, shipments, outcome, recipients)) {
+    if (const auto* text = std::get_if<TextElement>(&element)) {
+      EXPECT_EQ(text->style.face, "Courier New") << text->text;
+    }
+  }
 }
 
 TEST_F(ReceiptLayoutTest, ProductionModeLeavesOutOnlyTheBanner) {

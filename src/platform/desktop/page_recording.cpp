@@ -11,12 +11,12 @@ constexpr double kMmPerInch = 25.4;
 
 // The font at its size in points for the device; the face goes through the system's font
 // configuration ("Courier New" becomes a metric-compatible face where it is not installed).
-QFont device_font(const PrintFont& font, QPaintDevice& device) {
-  QFont qfont(QString::fromUtf8(font.face.data(), static_cast<qsizetype>(font.face.size())));
+QFont device_font(const TextStyle& style, QPaintDevice& device) {
+  QFont qfont(QString::fromUtf8(style.face.data(), static_cast<qsizetype>(style.face.size())));
   qfont.setStyleHint(QFont::TypeWriter);
   qfont.setHintingPreference(QFont::PreferNoHinting);
-  qfont.setPointSizeF(font.size);
-  qfont.setWeight(font.bold ? QFont::Bold : QFont::Normal);
+  qfont.setPointSizeF(style.size);
+  qfont.setWeight(style.bold ? QFont::Bold : QFont::Normal);
   return QFont(qfont, &device);
 }
 
@@ -38,8 +38,9 @@ bool paint_page(const PageRecording& page, QPrinter& printer) {
           picture->image);
     } else {
       const auto& text = std::get<PageText>(element);
-      painter.setFont(device_font(text.font, printer));
-      painter.setPen(QColor(text.font.red, text.font.green, text.font.blue));
+      const Colour& colour = text.style.colour;
+      painter.setFont(device_font(text.style, printer));
+      painter.setPen(QColor(colour.red, colour.green, colour.blue));
       painter.drawText(at(text.x, text.y), text.text);
     }
   }

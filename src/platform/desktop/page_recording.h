@@ -12,12 +12,12 @@ class QPrinter;
 
 namespace zorpcot::desktop {
 
-// A text of the page: its position (mm, the start of its baseline) and its font.
+// A text of the page: its position (mm, the start of its baseline) and its style.
 struct PageText {
   double x = 0;
   double y = 0;
   QString text;
-  PrintFont font;
+  TextStyle style;
 };
 
 // A decoded picture stretched over its box.

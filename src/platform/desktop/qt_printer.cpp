@@ -16,8 +16,6 @@ namespace {
 // At Qt's usual 1200 dpi a 10-point size rounds to whole device pixels and text drifts by up
 // to 0.16 mm; at 1440 dpi it stays within 0.05 mm.
 constexpr int kResolution = 1440;
-constexpr int kPaperA4 = 9;
-constexpr int kPaperSourceAutomatic = 7;
 
 QString utf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -39,7 +37,7 @@ PrintOutcome QtPrinter::select(const PrintRequest& request) {
     return chosen;
   }
   printer_->setResolution(kResolution);
-  apply_paper(request);
+  apply_paper(request.paper);
   preview_ = request.preview;
   return {};
 }
@@ -68,11 +66,12 @@ PrintOutcome QtPrinter::choose_printer(bool dialog) {
   return {};
 }
 
-// For this job only; a setting the printer does not have is left as the printer has it.
-void QtPrinter::apply_paper(const PrintRequest& request) {
-  if (request.paper == kPaperA4) printer_->setPageSize(QPageSize(QPageSize::A4));
-  printer_->setPageOrientation(request.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  if (request.paper_source == kPaperSourceAutomatic) printer_->setPaperSource(QPrinter::Auto);
+// Portrait, the paper and the automatic tray, for this job only; a setting the printer does not
+// have is left as the printer has it.
+void QtPrinter::apply_paper(Paper paper) {
+  if (paper == Paper::a4) printer_->setPageSize(QPageSize(QPageSize::A4));
+  printer_->setPageOrientation(QPageLayout::Portrait);
+  printer_->setPaperSource(QPrinter::Auto);
 }
 
 PrintOutcome QtPrinter::begin_document(const std::string& name) {
@@ -97,8 +96,8 @@ bool QtPrinter::draw_picture(const BoxMm& box, const std::string& file) {
   return true;
 }
 
-void QtPrinter::draw_text(double x, double y, const std::string& text, const PrintFont& font) {
-  page_.elements.emplace_back(PageText{x, y, utf8(text), font});
+void QtPrinter::draw_text(double x, double y, const std::string& text, const TextStyle& style) {
+  page_.elements.emplace_back(PageText{x, y, utf8(text), style});
   process_window_events();
 }
 

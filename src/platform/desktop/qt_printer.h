@@ -16,12 +16,12 @@ class QtPrinter final : public Printer {
   PrintOutcome begin_document(const std::string& name) override;
   void set_preview_scale(double factor) override;
   bool draw_picture(const BoxMm& box, const std::string& file) override;
-  void draw_text(double x, double y, const std::string& text, const PrintFont& font) override;
+  void draw_text(double x, double y, const std::string& text, const TextStyle& style) override;
   PrintOutcome end_document() override;
 
  private:
   PrintOutcome choose_printer(bool dialog);
-  void apply_paper(const PrintRequest& request);
+  void apply_paper(Paper paper);
 
   std::unique_ptr<QPrinter> printer_;
   bool preview_ = false;

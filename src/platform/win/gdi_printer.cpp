@@ -16,8 +16,6 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kPointsPerInch = 72;
-constexpr int kPaperA4 = 9;
-constexpr int kPaperSourceAutomatic = 7;
 
 // A printer by name with the settings it was chosen with (the dialog's; none for the default),
 // or why none was.
@@ -77,18 +75,16 @@ ChosenPrinter printer_from_dialog(const PrintingLibrary& library) {
   return chosen;
 }
 
-// The request's orientation, paper and paper source written into the settings.
-void ask_for_paper(DEVMODEW& mode, const PrintRequest& request) {
+// Portrait, the paper and the automatic tray written into the settings.
+void ask_for_paper(DEVMODEW& mode, Paper paper) {
   mode.dmFields |= DM_ORIENTATION;
-  mode.dmOrientation = request.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-  if (request.paper == kPaperA4) {
+  mode.dmOrientation = DMORIENT_PORTRAIT;
+  if (paper == Paper::a4) {
     mode.dmFields = (mode.dmFields | DM_PAPERSIZE) & ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
     mode.dmPaperSize = DMPAPER_A4;
   }
-  if (request.paper_source == kPaperSourceAutomatic) {
-    mode.dmFields |= DM_DEFAULTSOURCE;
-    mode.dmDefaultSource = DMBIN_AUTO;
-  }
+  mode.dmFields |= DM_DEFAULTSOURCE;
+  mode.dmDefaultSource = DMBIN_AUTO;
 }
 
 // This job's settings: the printer's (or the dialog's) with the request's paper merged in by
@@ -115,7 +111,7 @@ std::vector<BYTE> job_settings(const PrintingLibrary& library, ChosenPrinter& ch
     }
   }
   if (!current.empty()) {
-    ask_for_paper(*reinterpret_cast<DEVMODEW*>(current.data()), request);
+    ask_for_paper(*reinterpret_cast<DEVMODEW*>(current.data()), request.paper);
     if (library.document_properties(
             nullptr, printer, chosen.name.data(), reinterpret_cast<DEVMODEW*>(merged.data()),
             reinterpret_cast<DEVMODEW*>(current.data()), DM_IN_BUFFER | DM_OUT_BUFFER) == IDOK) {
@@ -193,21 +189,22 @@ int GdiPrinter::device_y(double mm) const {
 }
 
 // The face with an em of `em` pixels on the printer (the em height, hence the negative height).
-HFONT GdiPrinter::create_font(const PrintFont& font, int em) const {
-  return CreateFontW(-em, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+HFONT GdiPrinter::create_font(const TextStyle& style, int em) const {
+  return CreateFontW(-em, 0, 0, 0, style.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                      DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     FIXED_PITCH | FF_MODERN, wide_text(font.face, CP_UTF8).c_str());
+                     FIXED_PITCH | FF_MODERN, wide_text(style.face, CP_UTF8).c_str());
 }
 
 // Each character's advance, in printer pixels, at the exact size asked. A font is made in whole
 // pixels (an em of 83 for 10 points at 600 dpi, not 83.3), which would shorten or stretch a
 // line by most of a character over 80; the face's own advances, measured at its design size,
 // are scaled to the exact em and rounded along the line.
-std::vector<INT> GdiPrinter::exact_advances(const PrintFont& font, const std::wstring& text) const {
+std::vector<INT> GdiPrinter::exact_advances(const TextStyle& style,
+                                            const std::wstring& text) const {
   constexpr int kDesignEm = 2048;
-  HFONT design = create_font(font, kDesignEm);
+  HFONT design = create_font(style, kDesignEm);
   HGDIOBJ previous = SelectObject(printer_, design);
-  const double em = font.size * GetDeviceCaps(printer_, LOGPIXELSX) / kPointsPerInch;
+  const double em = style.size * GetDeviceCaps(printer_, LOGPIXELSX) / kPointsPerInch;
   std::vector<INT> advances;
   double reached = 0;
   long placed = 0;
@@ -247,15 +244,15 @@ bool GdiPrinter::draw_picture(const BoxMm& box, const std::string& file) {
   return true;
 }
 
-void GdiPrinter::draw_text(double x, double y, const std::string& text, const PrintFont& font) {
+void GdiPrinter::draw_text(double x, double y, const std::string& text, const TextStyle& style) {
   if (page_ == nullptr) return;
   const std::wstring wide = wide_text(text, CP_UTF8);
-  const std::vector<INT> advances = exact_advances(font, wide);
+  const std::vector<INT> advances = exact_advances(style, wide);
   HFONT handle = create_font(
-      font, static_cast<int>(
-                std::lround(font.size * GetDeviceCaps(printer_, LOGPIXELSY) / kPointsPerInch)));
+      style, static_cast<int>(
+                 std::lround(style.size * GetDeviceCaps(printer_, LOGPIXELSY) / kPointsPerInch)));
   HGDIOBJ previous = SelectObject(page_, handle);
-  SetTextColor(page_, RGB(font.red, font.green, font.blue));
+  SetTextColor(page_, RGB(style.colour.red, style.colour.green, style.colour.blue));
   ExtTextOutW(page_, device_x(x), device_y(y), 0, nullptr, wide.data(),
               static_cast<UINT>(wide.size()), advances.data());
   SelectObject(page_, previous);

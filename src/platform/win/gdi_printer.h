@@ -24,14 +24,14 @@ class GdiPrinter final : public Printer {
   PrintOutcome begin_document(const std::string& name) override;
   void set_preview_scale(double factor) override;
   bool draw_picture(const BoxMm& box, const std::string& file) override;
-  void draw_text(double x, double y, const std::string& text, const PrintFont& font) override;
+  void draw_text(double x, double y, const std::string& text, const TextStyle& style) override;
   PrintOutcome end_document() override;
 
  private:
   int device_x(double mm) const;
   int device_y(double mm) const;
-  HFONT create_font(const PrintFont& font, int em) const;
-  std::vector<INT> exact_advances(const PrintFont& font, const std::wstring& text) const;
+  HFONT create_font(const TextStyle& style, int em) const;
+  std::vector<INT> exact_advances(const TextStyle& style, const std::wstring& text) const;
 
   HDC printer_ = nullptr;  // the chosen printer with this job's settings
   HDC page_ = nullptr;     // where the page goes: the printer's job, or the preview's recording
