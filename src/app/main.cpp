@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
   install_fault_handler(kVersionTitle);
   ProcessEnvironment environment;
   DesktopSession desktop_session(environment, executable_directory() + kDesktopModuleFile);
-  auto notices = make_notices(environment, desktop_session);
+  SystemClock clock;
+  auto notices = make_notices(environment, desktop_session, clock);
   attach_fault_notices(*notices);
 
-  SystemClock clock;
   MinStdRandom random;
   auto network = make_system_network();
   auto desktop = with_desktop_module(make_system_desktop(environment), desktop_session);

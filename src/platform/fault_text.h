@@ -30,10 +30,20 @@ struct FaultText {
   void put_json(const char* text);
 };
 
-// A civil date and time of day in UTC.
-struct UtcTime {
+// A civil date and time of day.
+struct CivilTime {
   long year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
+
+// A moment as the fault sink reads the system clock: seconds and milliseconds since
+// 1970-01-01 UTC.
+struct FaultMoment {
+  long long seconds = 0;
+  int milliseconds = 0;
+};
+
+// The civil date and time that many seconds after 1970-01-01 00:00.
+CivilTime civil_time(long long seconds);
 
 // One fault: what kind, its name (may be empty), its description, the chain of operations.
 struct FaultFacts {
@@ -46,13 +56,16 @@ struct FaultFacts {
 
 // The HTML entry of the fault log for one fault, titled with the title.
 void compose_fault_report(FaultText& out, const FaultFacts& fault, const char* title,
-                          const UtcTime& now);
+                          const FaultMoment& now);
 
 // The stop notice's text: "kind name: description", a blank line, "Operaciones: " and the chain.
 void compose_fault_notice(FaultText& out, const FaultFacts& fault);
 
-// The stop notice as one line of the notice log (JSON with kind, title and text).
-void compose_notice_json(FaultText& out, const char* title, const char* text);
+// The stop notice as one line of the notice log: JSON with kind, title, text, the local time
+// (by the offset from UTC taken when the notice file was set) and the process id, as every
+// notice-log line has them.
+void compose_notice_json(FaultText& out, const char* title, const char* text,
+                         const FaultMoment& now);
 
 // The notice-log file that raw stop notices go to (set_fault_notice_file), or null for none.
 const char* fault_notice_file();

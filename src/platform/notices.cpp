@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/json_text.h"
+#include "platform/process_id.h"
 #include "platform/windows_1252_characters.h"
 
 namespace zorpcot {
@@ -66,20 +68,40 @@ void ConsoleNotices::show(NoticeKind kind, const std::string& title, const std::
   std::fflush(stderr);
 }
 
-FileNotices::FileNotices(std::string path) : path_(std::move(path)) {}
-
-void FileNotices::show(NoticeKind kind, const std::string& title, const std::string& text) {
-  const std::string line = std::string("{\"kind\":\"") + notice_kind_name(kind) +
-                           "\",\"title\":" + json_text(title) + ",\"text\":" + json_text(text) +
-                           "}\n";
-  File file = File::open_existing(path_);
-  if (!file.valid()) file = File::create(path_);
-  file.append(line);
+std::string notice_log_line(NoticeKind kind, const std::string& title, const std::string& text,
+                            const std::string& time, long process_id) {
+  return std::string("{\"kind\":\"") + notice_kind_name(kind) + "\",\"title\":" + json_text(title) +
+         ",\"text\":" + json_text(text) + ",\"time\":\"" + time +
+         "\",\"pid\":" + std::to_string(process_id) + "}\n";
 }
 
-std::unique_ptr<Notices> make_notices(const Environment& environment, DesktopSession& session) {
+FileNotices::FileNotices(std::string path, const Clock& clock, long process_id)
+    : path_(std::move(path)), clock_(clock), process_id_(process_id) {}
+
+bool FileNotices::append_line(const std::string& line) const {
+  File file = File::open_append(path_);
+  return file.valid() && file.append_whole(line);
+}
+
+void FileNotices::show(NoticeKind kind, const std::string& title, const std::string& text) {
+  if (!on_standard_error_) {
+    const std::string line =
+        notice_log_line(kind, title, text, iso_8601(clock_.now()), process_id_);
+    if (append_line(line)) return;
+    on_standard_error_ = true;
+    const std::string why = "zorpcot: EL ARCHIVO DE AVISOS " + path_ +
+                            " NO SE PUEDE ESCRIBIR; LOS AVISOS SIGUEN EN LA SALIDA DE ERROR\n";
+    std::fwrite(why.data(), 1, why.size(), stderr);
+  }
+  console_.show(kind, title, text);
+}
+
+std::unique_ptr<Notices> make_notices(const Environment& environment, DesktopSession& session,
+                                      const Clock& clock) {
   const std::string choice = environment.get("ZORPCOT_NOTICES");
-  if (choice.rfind("file:", 0) == 0) return std::make_unique<FileNotices>(choice.substr(5));
+  if (choice.rfind("file:", 0) == 0) {
+    return std::make_unique<FileNotices>(choice.substr(5), clock, current_process_id());
+  }
   if (choice == "console") return std::make_unique<ConsoleNotices>();
   return make_system_notices(environment, session);
 }

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/notices.h"
+#include "platform/process_id.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -21,7 +24,8 @@ using test::TempDir;
 template <typename Fault>
 [[noreturn]] void fault_in(const std::string& dir, Fault fault) {
   if (::chdir(dir.c_str()) != 0) std::_Exit(3);
-  static FileNotices notices(dir + "/notices.jsonl");
+  static SystemClock clock;
+  static FileNotices notices(dir + "/notices.jsonl", clock, current_process_id());
   install_fault_handler("ZORPCOT 4.0");
   attach_fault_notices(notices);
   Operation outer("run");
@@ -44,6 +48,15 @@ TEST(FaultHandler, UncaughtExceptionGivesStopNoticeLogAndStatus1) {
   EXPECT_EQ(notices[0].kind, "stop");
   EXPECT_EQ(notices[0].title, "Program Error ZORPCOT 4.0");
   EXPECT_EQ(notices[0].text, "Excepcion no controlada: a <b> & c\r\n\r\nOperaciones: run > submit");
+  // Stamped like every notice-log line, though written without the notices object.
+  const auto stamps = test::read_notice_stamps(dir.file("notices.jsonl"));
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_TRUE(std::regex_match(
+      stamps[0].time,
+      std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d")))
+      << stamps[0].time;
+  EXPECT_GT(stamps[0].pid, 0);
+  EXPECT_NE(stamps[0].pid, current_process_id());  // the child's, not this test's
 
   const std::string log = slurp(dir.file("ErrorLog.htm"));
   EXPECT_NE(log.find("<p>Descripcion: a &lt;b&gt; &amp; c</p>"), std::string::npos) << log;

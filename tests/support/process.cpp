@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 
 #include "support/temp_dir.h"
@@ -156,6 +158,21 @@ std::vector<LoggedNotice> read_notice_log(const std::string& path) {
     start = end + 1;
   }
   return notices;
+}
+
+std::vector<NoticeStamp> read_notice_stamps(const std::string& path) {
+  static const std::regex stamp(",\"time\":\"([^\"]*)\",\"pid\":([0-9]+)\\}$");
+  std::vector<NoticeStamp> stamps;
+  std::istringstream lines(exists(path) ? slurp(path) : "");
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, stamp)) {
+      stamps.push_back({match[1], std::stol(match[2])});
+    } else {
+      stamps.push_back({"<absent>", 0});
+    }
+  }
+  return stamps;
 }
 
 }  // namespace zorpcot::test

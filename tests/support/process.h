@@ -43,4 +43,13 @@ void PrintTo(const LoggedNotice& notice, std::ostream* out);
 // The notices of a notice log, in order (JSON lines with kind, title and text).
 std::vector<LoggedNotice> read_notice_log(const std::string& path);
 
+// When and by which process a notice was logged, as its line ends: "time" and "pid".
+struct NoticeStamp {
+  std::string time;  // "<absent>" when the line does not end in a time and a process id
+  long pid = 0;
+};
+
+// The stamps of a notice log's lines, in order.
+std::vector<NoticeStamp> read_notice_stamps(const std::string& path);
+
 }  // namespace zorpcot::test

@@ -44,23 +44,10 @@ bool copy_earlier_reports(const char* log, int fresh) {
   return copied;
 }
 
-UtcTime utc_now() {
+FaultMoment fault_moment() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  long days = now.tv_sec / 86400;
-  const long seconds = now.tv_sec % 86400;
-  // Civil date from days since 1970-01-01 (Howard Hinnant's algorithm).
-  days += 719468;
-  const long era = days / 146097;
-  const long day_of_era = days - era * 146097;
-  const long year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const long day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const long mp = (5 * day_of_year + 2) / 153;
-  const long day = day_of_year - (153 * mp + 2) / 5 + 1;
-  const long month = mp < 10 ? mp + 3 : mp - 9;
-  const long year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
-  return UtcTime{year, month, day, seconds / 3600, seconds / 60 % 60, seconds % 60};
+  return FaultMoment{now.tv_sec, static_cast<int>(now.tv_nsec / 1'000'000)};
 }
 
 void on_signal(int number) {
@@ -119,7 +106,8 @@ void fault_log_prepend(const char* kind, const char* name, const char* descripti
                        const char* const* chain, int depth, const char* title) {
   FaultText& out = g_buffer;
   out.size = 0;
-  compose_fault_report(out, FaultFacts{kind, name, description, chain, depth}, title, utc_now());
+  compose_fault_report(out, FaultFacts{kind, name, description, chain, depth}, title,
+                       fault_moment());
 
   const char* kLog = "ErrorLog.htm";
   const char* kNew = "ErrorLog.htm.new";
@@ -143,15 +131,15 @@ void fault_notice_raw(const char* title, const char* kind, const char* name,
   FaultText& out = g_buffer;
   out.size = 0;
   if (const char* notice_file = fault_notice_file()) {
-    compose_notice_json(out, title, text.c_str());
+    compose_notice_json(out, title, text.c_str(), fault_moment());
     const int fd = ::open(notice_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    write_all(fd, out.data, out.size);
-    ::close(fd);
-  } else {
-    compose_console_notice(out, title, text.c_str());
-    write_all(2, out.data, out.size);
+    const bool written = fd >= 0 && write_all(fd, out.data, out.size);
+    if (fd >= 0) ::close(fd);
+    if (written) return;
+    out.size = 0;  // the notice log cannot take it: standard error does
   }
+  compose_console_notice(out, title, text.c_str());
+  write_all(2, out.data, out.size);
 }
 
 void fault_exit() { ::_exit(1); }

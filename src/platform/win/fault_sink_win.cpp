@@ -55,10 +55,13 @@ void on_abort(int) {
   fault_exit();
 }
 
-UtcTime utc_now() {
-  SYSTEMTIME now{};
-  GetSystemTime(&now);
-  return UtcTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+FaultMoment fault_moment() {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  // 100-nanosecond ticks since 1601-01-01; 11644473600 seconds lie between 1601 and 1970.
+  const long long ticks = (static_cast<long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return FaultMoment{ticks / 10'000'000 - 11'644'473'600LL,
+                     static_cast<int>(ticks / 10'000 % 1000)};
 }
 
 bool write_all(HANDLE file, const char* data, std::size_t size) {
@@ -116,7 +119,8 @@ void fault_log_prepend(const char* kind, const char* name, const char* descripti
                        const char* const* chain, int depth, const char* title) {
   FaultText& out = g_buffer;
   out.size = 0;
-  compose_fault_report(out, FaultFacts{kind, name, description, chain, depth}, title, utc_now());
+  compose_fault_report(out, FaultFacts{kind, name, description, chain, depth}, title,
+                       fault_moment());
 
   const char* kLog = "ErrorLog.htm";
   const char* kNew = "ErrorLog.htm.new";
@@ -142,13 +146,17 @@ void fault_notice_raw(const char* title, const char* kind, const char* name,
   if (const char* notice_file = fault_notice_file()) {
     FaultText& out = g_buffer;
     out.size = 0;
-    compose_notice_json(out, title, text.c_str());
+    compose_notice_json(out, title, text.c_str(), fault_moment());
     const HANDLE file =
         CreateFileA(notice_file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    write_all(file, out.data, out.size);
-    CloseHandle(file);
+    const bool written = file != INVALID_HANDLE_VALUE && write_all(file, out.data, out.size);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (written) return;
+    // The notice log cannot take it: standard error does, as for the other notices.
+    out.size = 0;
+    compose_console_notice(out, title, text.c_str());
+    write_all(GetStdHandle(STD_ERROR_HANDLE), out.data, out.size);
     return;
   }
   static wchar_t wide_title[512];

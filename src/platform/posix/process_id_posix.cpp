@@ -1,0 +1,9 @@
+#include <unistd.h>
+
+#include "platform/process_id.h"
+
+namespace zorpcot {
+
+long current_process_id() { return static_cast<long>(::getpid()); }
+
+}  // namespace zorpcot
