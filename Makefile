@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # The native Windows build: MinGW-w64 cross compiler; Wine and Xvfb run its tests.
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool
 
-.PHONY: deps configure build windows test windows-test demo bench fuzz clean
+.PHONY: deps configure build windows test windows-test demo bench fuzz clean install
 
 deps:
 	scripts/install-deps.sh
@@ -28,6 +28,13 @@ test: build
 # labelled "wine"); CI runs it after `make test`.
 windows-test: build windows
 	scripts/wine-tests.sh $(BUILD) $(BUILD)-windows $(JOBS)
+
+# The program, its desktop module, the form pictures, the man page and the documentation under
+# PREFIX (and DESTDIR, for staging).
+PREFIX ?= /usr/local
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target zorpcot zorpcot_desktop
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 demo: build
 	scripts/demo.sh $(BUILD)

@@ -1,8 +1,11 @@
 // zorpcot: obtains transport operation codes (COT) for a batch of shipments.
-// Usage: zorpcot "<run argument>"
+// Usage: zorpcot "<run argument>" | zorpcot --help | zorpcot --version
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/console_request.h"
 #include "app/exit_status.h"
 #include "app/run_sequence.h"
 #include "core/fault_handler.h"
@@ -18,14 +21,20 @@
 #include "platform/notices.h"
 #include "platform/secrets.h"
 #include "platform/standard_streams.h"
+#include "platform/system_paths.h"
 
 int main(int argc, char** argv) {
   using namespace zorpcot;
   secure_standard_streams();
+  ProcessEnvironment environment;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const auto answer = console_request_answer(arguments, system_settings_file(environment))) {
+    return std::fputs(answer->c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+  }
   protect_process_memory();  // the password must not end up in a core file
   install_fault_handler(kVersionTitle);
-  ProcessEnvironment environment;
-  DesktopSession desktop_session(environment, executable_directory() + kDesktopModuleFile);
+  const std::string program_dir = executable_directory();
+  DesktopSession desktop_session(environment, desktop_module_path(program_dir));
   SystemClock clock;
   auto notices = make_notices(environment, desktop_session, clock);
   attach_fault_notices(*notices);
@@ -36,7 +45,7 @@ int main(int argc, char** argv) {
   Platform platform{environment, clock, random, *notices, *network, *desktop};
 
   std::optional<std::string> argument;
-  if (argc > 1) argument = argv[1];
+  if (!arguments.empty()) argument = arguments[0];
   // 0 unless asked for otherwise: the calling application reads the result files.
-  return exit_status(run(argument, platform, executable_directory()), environment);
+  return exit_status(run(argument, platform, program_dir), environment);
 }

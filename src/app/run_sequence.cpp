@@ -23,6 +23,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/secrets.h"
+#include "platform/system_paths.h"
 #include "receipt/receipt.h"
 
 namespace zorpcot {
@@ -259,6 +260,7 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
   } else {
     derive_settings(split.positions, platform.environment, settings);
     erase_secret(split.positions[3]);  // the password: the settings hold the one copy needed
+    settings.form_picture_dir = installed_data_directory(executable_dir);
     result = run_batch(settings, installation, platform, report, progress);
   }
   if (progress.results_cleared) {

@@ -23,7 +23,7 @@ struct RunResult {
 // request file, records the answer's outcome and prints the receipt; at last, unless the
 // previous results file could not be cleared, it writes the results file: a line per shipment
 // of the batch read, then the run's line. executable_dir locates the settings file beside the
-// executable.
+// executable and the installed form pictures.
 RunResult run(const std::optional<std::string>& run_argument, Platform& platform,
               const std::string& executable_dir);
 

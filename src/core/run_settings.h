@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
+
 namespace zorpcot {
 
 class Environment;
-
-// The version title of every notice.
-inline constexpr const char* kVersionTitle = "ZORPCOT 4.0";
 
 // Which service of the agency a run talks to.
 enum class ServiceMode {
@@ -48,6 +47,9 @@ struct RunSettings {
   std::string request_copy_file;
   std::string answer_file;
   std::string results_file;  // one JSON line per shipment, then one for the run
+  // The installed form pictures' folder, with its separator ("" for none): a form picture that
+  // is not in the working directory is taken from there.
+  std::string form_picture_dir;
 };
 
 // The run argument split at commas and completed, or the early end it leads to.

@@ -43,7 +43,10 @@ DesktopModule* load_desktop_module(const std::string& path, bool display, std::s
 // WAYLAND_DISPLAY; Windows always has its own.
 bool desktop_named(const Environment& environment);
 
-// The module's file name beside the executable.
-extern const char* const kDesktopModuleFile;
+// The module file of the executable in executable_dir: on Linux the one beside it, else the one
+// in the private library folder lib/zorpcot/ beside its bin/ folder (an installation, which may
+// move), else the name beside it, to be reported missing; "" when nothing is to be loaded or
+// the folder is unknown.
+std::string desktop_module_path(const std::string& executable_dir);
 
 }  // namespace zorpcot

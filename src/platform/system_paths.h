@@ -13,4 +13,9 @@ std::string temporary_directory(const Environment& environment);
 // executable.
 std::string system_settings_file(const Environment& environment);
 
+// The folder of the installed data files (the form pictures) with its separator, found from the
+// executable's folder so that an installation can move: share/zorpcot/ beside the bin/ folder
+// on Linux, the program's own folder on Windows; "" when the executable's folder is unknown.
+std::string installed_data_directory(const std::string& executable_dir);
+
 }  // namespace zorpcot

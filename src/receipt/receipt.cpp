@@ -4,6 +4,7 @@
 
 #include "core/fault_handler.h"
 #include "core/report.h"
+#include "platform/files.h"
 #include "receipt/receipt_layout.h"
 
 namespace zorpcot {
@@ -37,10 +38,20 @@ class ReceiptProblems {
   Shown shown_;
 };
 
-void draw(ReceiptChannel& channel, const ReceiptElement& element, ReceiptProblems& problems) {
+// The form picture's file: the name in the working directory when it is there, else the
+// installed copy when that is there; else the name, which the channel then leaves out.
+std::string form_picture_file(const std::string& name, const std::string& installed_dir) {
+  if (is_regular_file(name) || installed_dir.empty()) return name;
+  const std::string installed = installed_dir + name;
+  return is_regular_file(installed) ? installed : name;
+}
+
+void draw(ReceiptChannel& channel, const ReceiptElement& element, const RunSettings& settings,
+          ReceiptProblems& problems) {
   if (const auto* picture = std::get_if<PictureElement>(&element)) {
     if (!channel.draw_picture(picture->top_row, picture->left_column, picture->bottom_row,
-                              picture->right_column, picture->file)) {
+                              picture->right_column,
+                              form_picture_file(picture->file, settings.form_picture_dir))) {
       problems.missing_picture(picture->file);
     }
     return;
@@ -67,7 +78,7 @@ void print_receipt(const RunSettings& settings, const EditableTable& shipments,
   channel->set_preview_scale(kPreviewScale);
   channel->begin_page();
   for (const ReceiptElement& element : receipt_elements(settings, shipments, outcome, recipients)) {
-    draw(*channel, element, problems);
+    draw(*channel, element, settings, problems);
   }
   channel->end_page();
   problems.came_out(channel->end_document());

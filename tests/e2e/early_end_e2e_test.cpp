@@ -44,6 +44,47 @@ TEST(EarlyEnds, NoticesFilesAndExitStatus) {
   }
 }
 
+// A person at a console asks with exactly one argument "--help" or "--version": the answer goes
+// to standard output with status 0 (also where the status tells the outcome), no notice and no
+// file touched. Any other command line is a run, whose argument lacks the jurisdiction here.
+TEST(EarlyEnds, HelpAndVersionAtTheConsole) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output_start;  // "" for a run
+  };
+  const Case cases[] = {
+      {{"--version"}, "zorpcot 4.0"},
+      {{"--help"}, "Usage: zorpcot \"<run argument>\""},
+      {{"--version", "x"}, ""},
+      {{"--help", "--version"}, ""},
+      {{"--Version"}, ""},
+      {{" --help"}, ""},
+  };
+  const LoggedNotice jurisdiction{"warning", "ZORPCOT 4.0", "FALTA INDICAR JURISDICCION..."};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    Binary binary;
+    binary.environment["ZORPCOT_EXIT_STATUS"] = "outcome";
+    binary.dir.write("zorpcoterro.txt", "previous\r\n");
+    const auto result = binary.run(c.arguments);
+    if (c.output_start.empty()) {
+      EXPECT_EQ(result.exit_status, 2) << result.err;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(test::read_notice_log(binary.notices), std::vector<LoggedNotice>{jurisdiction});
+      continue;
+    }
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind(c.output_start, 0), 0u) << result.out;
+    EXPECT_FALSE(test::exists(binary.notices));
+    EXPECT_EQ(slurp(binary.dir.file("zorpcoterro.txt")), "previous\r\n");
+  }
+  Binary binary;
+  const std::string eol = binary.system.windows() ? "\r\n" : "\n";  // the console's line end
+  EXPECT_EQ(binary.run({"--version"}).out, "zorpcot 4.0" + eol);
+  const std::string help = binary.run({"--help"}).out;
+  EXPECT_NE(help.find("\"/?,X\""), std::string::npos) << help;
+}
+
 TEST(EarlyEnds, MissingHeaderFileInASilentRun) {
   Binary binary;
   binary.dir.write("out/zorpcot.csv", "previous\r\n");

@@ -106,29 +106,75 @@ TEST(Printing, AReceiptThatDidNotComeOutOrCameWithoutItsFormIsSaid) {
   }
 }
 
+// The program looks for its module beside itself, then in lib/zorpcot/ beside its bin/ folder
+// (an installation, wherever it was moved).
 TEST(Printing, WithoutItsDesktopModuleTheReceiptIsSaidNotPrinted) {
   struct Case {
     const char* what;
-    const char* module;  // the file put beside the program; nullptr for none
-    std::string reason;
+    const char* module;  // the file put in the module's place; nullptr for none
+    const char* place;   // where, in the run's folder
+    std::string reason;  // <dir>: the run's folder
   };
+  const char* const not_a_library =
+      "This text stands where the desktop module should be: it is no library.";
   const Case cases[] = {
-      {"missing", nullptr, "the desktop module <dir>/zorpcot-desktop.so is missing"},
-      {"not a library", "This text stands where the desktop module should be: it is no library.",
-       "the desktop module cannot be loaded: <dir>/zorpcot-desktop.so: invalid ELF header"},
+      {"missing", nullptr, "", "the desktop module <dir>/bin/zorpcot-desktop.so is missing"},
+      {"not a library", not_a_library, "bin/zorpcot-desktop.so",
+       "the desktop module cannot be loaded: <dir>/bin/zorpcot-desktop.so: invalid ELF header"},
+      {"installed, not a library", not_a_library, "lib/zorpcot/zorpcot-desktop.so",
+       "the desktop module cannot be loaded: <dir>/bin/../lib/zorpcot/zorpcot-desktop.so: "
+       "invalid ELF header"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::ReceiptRun run;
     const std::string bin = run.dir.mkdir("bin");
     std::filesystem::copy_file(ZORPCOT_BINARY, bin + "/zorpcot");
-    if (c.module != nullptr) run.dir.write("bin/zorpcot-desktop.so", c.module);
+    if (c.module != nullptr) run.dir.write(c.place, c.module);
     auto process = run.start("S,N,N,N,cot", bin + "/zorpcot");
     EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
 
     std::string reason = c.reason;
-    reason.replace(reason.find("<dir>"), 5, bin);
+    reason.replace(reason.find("<dir>"), 5, run.dir.path());
     expect_said(run, "COMPROBANTE NO IMPRESO: SIN SERVICIO DE IMPRESION (" + reason + ")", false);
+  }
+}
+
+// The form picture is taken from the working directory, else from share/zorpcot/ beside the
+// program's bin/ folder (an installation, wherever it was moved), and embedded unchanged.
+TEST(Printing, FormPictureFromTheWorkingDirectoryElseFromTheInstallation) {
+  const std::string working = slurp(ZORPCOT_SOURCE_DIR "/examples/COTARBA.JPG");
+  const std::string installed = slurp(ZORPCOT_SOURCE_DIR "/examples/COTMENDOZA.JPG");
+  struct Case {
+    const char* what;
+    bool in_working_directory;
+    bool installed;
+    const std::string* embedded;  // nullptr: left out
+  };
+  const Case cases[] = {
+      {"both", true, true, &working},
+      {"installed only", false, true, &installed},
+      {"neither", false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ReceiptRun run;
+    const std::string bin = run.dir.mkdir("usr/bin");
+    std::filesystem::copy_file(ZORPCOT_BINARY, bin + "/zorpcot");
+    if (c.installed) run.dir.write("usr/share/zorpcot/COTARBA.JPG", installed);
+    if (!c.in_working_directory) std::filesystem::remove(run.dir.file("COTARBA.JPG"));
+    auto process = run.start("S,N,N,S," + run.out + "cot", bin + "/zorpcot");
+    EXPECT_EQ(process->wait_for_exit(), 0) << process->errors();
+
+    const std::string pdf = slurp(run.out + "cot.pdf");
+    if (c.embedded == nullptr) {
+      expect_said(run, "COMPROBANTE SIN FORMULARIO: COTARBA.JPG", false);
+      EXPECT_EQ(pdf.find("/DCTDecode"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "<missing>");
+    EXPECT_EQ(test::read_notice_log(run.notices), std::vector<LoggedNotice>{});
+    EXPECT_NE(pdf.find(*c.embedded), std::string::npos);
   }
 }
 

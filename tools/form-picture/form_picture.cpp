@@ -1,13 +1,17 @@
 // form-picture: draws a plain receipt form (frames, bands and ruled lines, no text) in A4
-// proportions and writes it as a JPEG, to serve as the demo's background form picture.
-// Usage: form-picture OUTPUT.jpg
+// proportions and writes it as a JPEG, to serve as a jurisdiction's background form picture.
+// Usage: form-picture OUTPUT.jpg [arba|agip|mendoza]   (the agency's ink; arba by default)
 //
 // The form is laid out in millimetres on the sheet, where the PDF receipt stretches the
 // picture: the box from 4.216 mm to 208.011 mm across and from 7.273 mm to 277.269 mm down.
+// jpeglib.h needs FILE and size_t declared first.
+// clang-format off
+#include <cstdio>
 #include <jpeglib.h>
+// clang-format on
 
 #include <algorithm>
-#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,7 +27,13 @@ struct Rgb {
   unsigned char r, g, b;
 };
 
-constexpr Rgb kInk{40, 62, 96};
+// The ink of the frames and rules: one per agency, so that each form is told apart at a glance.
+struct AgencyInk {
+  const char* agency;
+  Rgb ink;
+};
+constexpr AgencyInk kInks[] = {
+    {"arba", {40, 62, 96}}, {"agip", {32, 88, 60}}, {"mendoza", {110, 40, 48}}};
 constexpr Rgb kBand{232, 238, 246};
 constexpr Rgb kGuide{214, 220, 228};
 
@@ -89,17 +99,17 @@ class Canvas {
 double row_mm(double r) { return 12.0 / 1.65 + r * (10.0 / 2.35); }
 double column_mm(double k) { return 2.0 * (12.0 / 3.7) + k * (10.0 / 4.75); }
 
-void draw_form(Canvas& canvas) {
+void draw_form(Canvas& canvas, Rgb ink) {
   // Header: a tinted band with an emblem box on the left and a title box on the right; the
   // test-mode banner (rows 3 and 4) falls inside the title box.
   canvas.fill(9, 10, 203, 40, kBand);
-  canvas.fill(9, 40, 203, 40.8, kInk);
-  canvas.frame(14, 14, 40, 36, 0.6, kInk);
-  canvas.frame(18, 18, 36, 32, 0.4, kInk);
-  canvas.frame(84, 13, 198, 28, 0.4, kInk);
+  canvas.fill(9, 40, 203, 40.8, ink);
+  canvas.frame(14, 14, 40, 36, 0.6, ink);
+  canvas.frame(18, 18, 36, 32, 0.4, ink);
+  canvas.frame(84, 13, 198, 28, 0.4, ink);
 
   // The submission's values, rows 18 to 35, with a guide line under each of them.
-  canvas.frame(40, row_mm(16), 198, row_mm(37), 0.5, kInk);
+  canvas.frame(40, row_mm(16), 198, row_mm(37), 0.5, ink);
   canvas.fill(40, row_mm(16), 44, row_mm(37), kBand);
   for (int r : {18, 20, 22, 24, 26, 28, 30, 32, 34, 35}) {
     canvas.fill(46, row_mm(r) + 1.2, 194, row_mm(r) + 1.45, kGuide);
@@ -109,23 +119,31 @@ void draw_form(Canvas& canvas) {
   // recipient.
   const double top = row_mm(37.8);
   const double bottom = 272;
-  canvas.frame(column_mm(4), top, 198, bottom, 0.5, kInk);
+  canvas.frame(column_mm(4), top, 198, bottom, 0.5, ink);
   canvas.fill(column_mm(4) + 0.5, top + 0.5, 197.5, row_mm(39.8), kBand);
   canvas.fill(column_mm(21.4), top, column_mm(21.4) + 0.3, bottom, kGuide);
   canvas.fill(column_mm(31.4), top, column_mm(31.4) + 0.3, bottom, kGuide);
 
-  canvas.frame(9, 10, 203, 274, 0.8, kInk);  // the sheet's border, over everything
+  canvas.frame(9, 10, 203, 274, 0.8, ink);  // the sheet's border, over everything
+}
+
+const Rgb* agency_ink(const char* agency) {
+  for (const AgencyInk& entry : kInks) {
+    if (std::strcmp(entry.agency, agency) == 0) return &entry.ink;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: form-picture OUTPUT.jpg\n");
+  const Rgb* ink = argc == 2 || argc == 3 ? agency_ink(argc == 3 ? argv[2] : "arba") : nullptr;
+  if (ink == nullptr) {
+    std::fprintf(stderr, "usage: form-picture OUTPUT.jpg [arba|agip|mendoza]\n");
     return 2;
   }
   Canvas canvas;
-  draw_form(canvas);
+  draw_form(canvas, *ink);
   if (!canvas.write_jpeg(argv[1])) {
     std::fprintf(stderr, "form-picture: cannot write %s\n", argv[1]);
     return 1;

@@ -7,7 +7,12 @@
 
 namespace zorpcot {
 
-const char* const kDesktopModuleFile = "zorpcot-desktop.so";
+std::string desktop_module_path(const std::string& executable_dir) {
+  if (executable_dir.empty()) return "";
+  const std::string beside = executable_dir + "zorpcot-desktop.so";
+  const std::string installed = executable_dir + "../lib/zorpcot/zorpcot-desktop.so";
+  return !is_regular_file(beside) && is_regular_file(installed) ? installed : beside;
+}
 
 bool desktop_named(const Environment& environment) {
   return !environment.get("DISPLAY").empty() || !environment.get("WAYLAND_DISPLAY").empty();

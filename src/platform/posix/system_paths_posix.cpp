@@ -15,4 +15,8 @@ std::string temporary_directory(const Environment& environment) {
 
 std::string system_settings_file(const Environment&) { return "/etc/zorpcot/zorpcot.conf"; }
 
+std::string installed_data_directory(const std::string& executable_dir) {
+  return executable_dir.empty() ? "" : executable_dir + "../share/zorpcot/";
+}
+
 }  // namespace zorpcot

@@ -27,7 +27,7 @@ class WindowsDesktopModule final : public DesktopModule {
 
 }  // namespace
 
-const char* const kDesktopModuleFile = "";
+std::string desktop_module_path(const std::string&) { return ""; }
 
 bool desktop_named(const Environment&) { return true; }
 

@@ -21,4 +21,7 @@ std::string system_settings_file(const Environment& environment) {
   return data + "zorpcot\\zorpcot.conf";
 }
 
+// The installer puts the form pictures beside zorpcot.exe.
+std::string installed_data_directory(const std::string& executable_dir) { return executable_dir; }
+
 }  // namespace zorpcot

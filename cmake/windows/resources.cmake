@@ -1,0 +1,16 @@
+# zorpcot.exe's version resource and application manifest, numbered from the project version;
+# a Release build is linked without symbols.
+foreach(part MAJOR MINOR PATCH TWEAK)
+  set(number "${PROJECT_VERSION_${part}}")
+  if(number STREQUAL "")
+    set(number 0)
+  endif()
+  list(APPEND version_numbers ${number})
+endforeach()
+list(JOIN version_numbers "," ZORPCOT_VERSION_COMMAS)
+list(JOIN version_numbers "." ZORPCOT_VERSION_DOTS)
+set(ZORPCOT_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/windows/zorpcot.exe.manifest)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zorpcot.exe.manifest.in ${ZORPCOT_MANIFEST} @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zorpcot.rc.in windows/zorpcot.rc @ONLY)
+target_sources(zorpcot PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/windows/zorpcot.rc)
+target_link_options(zorpcot PRIVATE $<$<CONFIG:Release>:-s>)
