@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 # The native Windows build: MinGW-w64 cross compiler; Wine and Xvfb run its tests.
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool
 
-.PHONY: deps configure build windows test windows-test demo bench fuzz clean install
+.PHONY: deps configure build windows test windows-test demo bench fuzz clean install package \
+  windows-package package-checks
 
 deps:
 	scripts/install-deps.sh
@@ -36,6 +37,23 @@ install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target zorpcot zorpcot_desktop
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian packages zorpcot and zorpcot-desktop (dpkg-buildpackage), in $(BUILD)/package/.
+package: deps
+	scripts/debian-package.sh $(BUILD)/package
+
+# The Windows release: zorpcot.exe without debug information, its zip and its NSIS installer, in
+# $(BUILD)-windows-release/package/.
+windows-package: deps
+	scripts/install-deps.sh $(WINDOWS_PACKAGES)
+	cmake -S . -B $(BUILD)-windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DZORPCOT_TESTS=OFF
+	cmake --build $(BUILD)-windows-release -j $(JOBS) --target zorpcot
+	scripts/windows-package.sh $(BUILD)-windows-release
+
+# Both installed, used and removed on this machine (as root; Windows under Wine): see the script.
+package-checks: build package windows-package
+	scripts/package-checks.sh $(BUILD) $(BUILD)/package $(BUILD)-windows-release/package
+
 demo: build
 	scripts/demo.sh $(BUILD)
 
@@ -51,4 +69,4 @@ fuzz:
 	JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-windows build-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-windows $(BUILD)-windows-release build-fuzz

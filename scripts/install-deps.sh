@@ -21,6 +21,8 @@ packages=(
   locales                                        # the es_AR.UTF-8 locale the window tests run under
   nginx-light tinyproxy                          # real server software before the stand-in in e2e tests
   python3-jsonschema                             # checking the results file against its schema
+  debhelper dpkg-dev lintian                     # the Debian packages (make package) and their check
+  nsis zip                                       # the Windows installer and zip (make windows-package)
   "$@"
 )
 
