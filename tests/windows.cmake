@@ -10,8 +10,8 @@ set(linux_only_tests
   core/fault_handler_test.cpp core/run_settings_test.cpp receipt/pdf_path_test.cpp
   receipt/pdf_channel_test.cpp receipt/pdf_writer_test.cpp receipt/receipt_test.cpp)
 file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
-  app/*_test.cpp core/*_test.cpp cot/*_test.cpp input/*_test.cpp receipt/*_test.cpp win/*_test.cpp
-  platform/notices_text_test.cpp)
+  app/*_test.cpp core/*_test.cpp cot/*_test.cpp input/*_test.cpp receipt/*_test.cpp util/*_test.cpp
+  win/*_test.cpp platform/notices_text_test.cpp)
 list(REMOVE_ITEM test_sources ${linux_only_tests})
 
 add_library(zorpcot_testsupport STATIC

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/conversions.h"
+#include "util/ascii.h"
 
 namespace zorpcot {
 namespace {
@@ -21,7 +22,7 @@ std::optional<std::int64_t> plain_amount(std::string_view text) {
   int decimals = -1;  // none before the point
   for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c >= '0' && c <= '9') {
+    if (is_digit(c)) {
       if (++digits > kPlainDigits || decimals == 2) return std::nullopt;
       value = value * 10 + (c - '0');
       if (decimals >= 0) ++decimals;

@@ -44,22 +44,16 @@ std::string AnswerOutcome::last_unique_number() const {
                             : std::string(shipment(shipments_.size() - 1).unique_number);
 }
 
-AnswerOutcome::Text AnswerOutcome::keep(std::string_view text) {
+TextStretch AnswerOutcome::keep(std::string_view text) {
   const std::less_equal<const char*> not_after;
   const char* const begin = answer_.data();
   if (not_after(begin, text.data()) &&
       not_after(text.data() + text.size(), begin + answer_.size())) {
-    return {static_cast<std::uint32_t>(text.data() - begin),
-            static_cast<std::uint32_t>(text.size())};
+    return TextStretch::in_first(static_cast<std::size_t>(text.data() - begin), text.size());
   }
-  const auto offset = static_cast<std::uint32_t>(own_texts_.size());
+  const std::size_t offset = own_texts_.size();
   own_texts_.append(text);
-  return {offset, static_cast<std::uint32_t>(text.size()) | kOwn};
-}
-
-std::string_view AnswerOutcome::view(Text text) const {
-  if ((text.size & kOwn) != 0) return {own_texts_.data() + text.offset, text.size & ~kOwn};
-  return {answer_.data() + text.offset, text.size};
+  return TextStretch::in_second(offset, text.size());
 }
 
 std::vector<GrantedCot> granted_cots(const AnswerOutcome& outcome) {

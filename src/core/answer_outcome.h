@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/text_stretch.h"
+
 namespace zorpcot {
 
 // One error the service gives a shipment it did not process.
@@ -63,23 +65,18 @@ class AnswerOutcome {
   std::string last_unique_number() const;
 
  private:
-  // A stretch of the answer, or of own_texts_ when its size carries kOwn.
-  struct Text {
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
-  };
-  static constexpr std::uint32_t kOwn = std::uint32_t{1} << 31;
+  // Texts are stretches of the answer (first) or of own_texts_ (second).
   struct Shipment {
-    Text unique_number;
-    Text cot;
+    TextStretch unique_number;
+    TextStretch cot;
     std::uint32_t first_error = 0;  // in errors_; its errors run up to the next shipment's
     bool accepted = false;
     bool complete = true;
   };
   static_assert(sizeof(Shipment) == 24);
 
-  Text keep(std::string_view text);
-  std::string_view view(Text text) const;
+  TextStretch keep(std::string_view text);
+  std::string_view view(TextStretch text) const { return text.in(answer_, own_texts_); }
 
   std::string answer_;
   std::string own_texts_;  // texts that are not stretches of the answer, one after the other

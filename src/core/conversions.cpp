@@ -6,12 +6,10 @@
 
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "util/ascii.h"
 
 namespace zorpcot {
 namespace {
-
-bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A whole number as a sign and the decimal digits of its magnitude.
 struct Rounded {
@@ -212,14 +210,6 @@ bool is_blank(std::string_view text) {
     if (!is_blank_char(c)) return false;
   }
   return true;
-}
-
-std::string upper_case(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
 }
 
 bool prefix_equal(std::string_view a, std::string_view b) {

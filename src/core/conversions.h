@@ -56,9 +56,6 @@ bool is_amount(std::string_view text);
 // Blank test: empty or only space, TAB, CR and LF.
 bool is_blank(std::string_view text);
 
-// Upper case: a-z become A-Z, every other byte unchanged.
-std::string upper_case(std::string_view text);
-
 // Prefix equality: a begins with b (an empty b equals everything).
 bool prefix_equal(std::string_view a, std::string_view b);
 

@@ -4,6 +4,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/system_paths.h"
+#include "util/ascii.h"
 
 namespace zorpcot {
 namespace {

@@ -10,6 +10,7 @@
 #include "core/conversions.h"
 #include "platform/memory.h"
 #include "platform/network.h"
+#include "util/ascii.h"
 
 namespace zorpcot {
 namespace {

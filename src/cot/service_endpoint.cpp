@@ -5,6 +5,7 @@
 
 #include "core/installation.h"
 #include "platform/secrets.h"
+#include "util/ascii.h"
 
 namespace zorpcot {
 namespace {
@@ -14,7 +15,7 @@ int port_number(std::string_view text) {
   if (text.empty() || text.size() > 5) return 0;
   int port = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') return 0;
+    if (!is_digit(c)) return 0;
     port = port * 10 + (c - '0');
   }
   return port <= 65535 ? port : 0;

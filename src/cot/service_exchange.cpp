@@ -9,6 +9,7 @@
 #include "platform/network.h"
 #include "platform/random.h"
 #include "platform/secrets.h"
+#include "util/ascii.h"
 
 namespace zorpcot {
 namespace {
@@ -22,9 +23,8 @@ std::string status_other_than_success(std::string_view status_line) {
   if (space == std::string_view::npos) return "";
   std::string_view status = status_line.substr(space + 1);
   while (status.starts_with(' ')) status.remove_prefix(1);
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  const bool success = status.size() >= 3 && status[0] == '2' && digit(status[1]) &&
-                       digit(status[2]) && (status.size() == 3 || status[3] == ' ');
+  const bool success = status.size() >= 3 && status[0] == '2' && is_digit(status[1]) &&
+                       is_digit(status[2]) && (status.size() == 3 || status[3] == ' ');
   return success ? "" : std::string(status);
 }
 

@@ -6,12 +6,11 @@
 #include <utility>
 
 #include "platform/memory.h"
+#include "util/ascii.h"
 
 namespace zorpcot {
 
 namespace {
-
-bool blank_byte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool starts_name(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -35,11 +34,11 @@ char named_reference(std::string_view name) {
 // contents are spans of the text; only texts whose references were decoded are stored apart.
 class XmlParser {
  public:
-  // The document's text is read up to its first 4 GiB less one byte, so that spans fit 32 bits.
+  // The document's text is read up to its first 2 GiB less one byte, so that stretches fit.
   XmlParser(XmlDocument document, XmlDocument::LoneText lone)
       : doc_(std::move(document)), lone_(lone) {
     const std::string_view text = doc_.source();
-    in_ = text.substr(0, std::min<std::size_t>(text.size(), XmlDocument::kDecoded - 1));
+    in_ = text.substr(0, std::min<std::size_t>(text.size(), TextStretch::kMaxSize));
     doc_.names_.push_back({});  // the empty name of nodes that are not elements
     // An answer of short elements gives about a node per 16 bytes of text.
     doc_.nodes_.reserve(in_.size() / 16);
@@ -58,18 +57,17 @@ class XmlParser {
   }
 
  private:
-  using Span = XmlDocument::Span;
   using Node = XmlDocument::Node;
 
   // An element whose closing tag has not come yet, with the non-blank runs found in it.
   struct Open {
     std::uint32_t node = 0;
     std::size_t runs = 0;
-    Span first_run;
+    TextStretch first_run;
   };
 
-  Span span(std::size_t offset, std::size_t size) const {
-    return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
+  static TextStretch span(std::size_t offset, std::size_t size) {
+    return TextStretch::in_first(offset, size);
   }
 
   // The number of the element name, the same for every element so named.
@@ -80,7 +78,7 @@ class XmlParser {
     return entry->second;
   }
 
-  std::uint32_t add(XmlNodeKind kind, std::uint32_t name, Span text) {
+  std::uint32_t add(XmlNodeKind kind, std::uint32_t name, TextStretch text) {
     const auto id = static_cast<std::uint32_t>(doc_.nodes_.size());
     Node node;
     node.head = static_cast<std::uint32_t>(kind) << XmlDocument::kKindShift | name;
@@ -102,17 +100,16 @@ class XmlParser {
     std::size_t stop = in_.find('<', pos_);
     if (stop == std::string_view::npos) stop = in_.size();
     std::size_t first = pos_;
-    while (first < stop && blank_byte(in_[first])) ++first;
+    while (first < stop && is_blank_char(in_[first])) ++first;
     std::size_t last = stop;
-    while (last > first && blank_byte(in_[last - 1])) --last;
+    while (last > first && is_blank_char(in_[last - 1])) --last;
     if (first < last) {
       if (!room_for_more()) return false;
-      Span run = span(first, last - first);
+      TextStretch run = span(first, last - first);
       if (in_.substr(first, last - first).find('&') != std::string_view::npos) {
         const std::size_t offset = doc_.decoded_.size();
         if (!decode(first, last)) return false;
-        run = span(offset, doc_.decoded_.size() - offset);
-        run.size |= XmlDocument::kDecoded;
+        run = TextStretch::in_second(offset, doc_.decoded_.size() - offset);
       }
       doc_.nodes_[add(XmlNodeKind::text, 0, run)].head |= XmlDocument::kHasText;
       if (!open_.empty() && ++open_.back().runs == 1) open_.back().first_run = run;
@@ -211,7 +208,7 @@ class XmlParser {
   // "<name ...>" or "<name .../>"; attributes are stepped over (quotes respected), not kept.
   bool start_tag() {
     std::size_t name_end = pos_ + 1;
-    while (name_end < in_.size() && !blank_byte(in_[name_end]) && in_[name_end] != '/' &&
+    while (name_end < in_.size() && !is_blank_char(in_[name_end]) && in_[name_end] != '/' &&
            in_[name_end] != '>') {
       ++name_end;
     }
@@ -226,7 +223,7 @@ class XmlParser {
       }
       if (c == '>') break;
       if (c == '"' || c == '\'') quote = c;
-      if (!blank_byte(c)) last = c;
+      if (!is_blank_char(c)) last = c;
     }
     if (i == in_.size() || !room_for_more()) return false;
     const std::uint32_t id =
@@ -244,7 +241,7 @@ class XmlParser {
   bool end_tag() {
     const std::size_t name_start = pos_ + 2;
     std::size_t name_end = name_start;
-    while (name_end < in_.size() && !blank_byte(in_[name_end]) && in_[name_end] != '>') {
+    while (name_end < in_.size() && !is_blank_char(in_[name_end]) && in_[name_end] != '>') {
       ++name_end;
     }
     const std::size_t close = in_.find('>', name_end);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/text_stretch.h"
+
 namespace zorpcot {
 
 // The kinds of node an XML document holds.
@@ -58,7 +60,7 @@ class XmlDocument {
   // Whether an element's element text, when it is its only content, is also a text node.
   enum class LoneText { node_too, in_element_only };
   // The same reading, in place: the document refers to the text, which must outlive it
-  // unchanged. Reading stops after 4 GiB less one byte. With in_element_only, an element whose
+  // unchanged. Reading stops after 2 GiB less one byte. With in_element_only, an element whose
   // only content is its element text has no descendants: a large answer of short elements
   // then takes fewer nodes.
   static XmlDocument parse_in_place(std::string_view text, LoneText lone = LoneText::node_too);
@@ -101,27 +103,18 @@ class XmlDocument {
 
  private:
   friend class XmlParser;
-  // A stretch of the text, or of decoded_ when its size carries kDecoded.
-  struct Span {
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
-  };
   // 16 bytes a node: a large answer is held as a few nodes per element besides its text.
   struct Node {
     std::uint32_t head = 0;  // kind, has_text, closed and name, packed
-    Span text;
-    std::uint32_t end = 0;  // one past the last node of its subtree
+    TextStretch text;        // of the text read (first) or of decoded_ (second)
+    std::uint32_t end = 0;   // one past the last node of its subtree
   };
-  static constexpr std::uint32_t kDecoded = std::uint32_t{1} << 31;
   static constexpr int kKindShift = 29;
   static constexpr std::uint32_t kHasText = std::uint32_t{1} << 28;
   static constexpr std::uint32_t kClosed = std::uint32_t{1} << 27;
   static constexpr std::uint32_t kNameMask = kClosed - 1;
 
-  std::string_view view(Span span) const {
-    if ((span.size & kDecoded) != 0) return {decoded_.data() + span.offset, span.size & ~kDecoded};
-    return {source().data() + span.offset, span.size};
-  }
+  std::string_view view(TextStretch stretch) const { return stretch.in(source(), decoded_); }
   std::optional<XmlNodeId> find_from(XmlNodeId from, std::string_view name) const;
   // The text read.
   std::string_view source() const { return in_place_ ? external_ : std::string_view(copy_); }
@@ -129,8 +122,8 @@ class XmlDocument {
   std::string copy_;           // the text, when the document keeps its own copy
   std::string_view external_;  // the caller's text, when read in place
   bool in_place_ = false;
-  std::string decoded_;      // texts with references decoded, one after the other
-  std::vector<Span> names_;  // the distinct element names; 0 is the empty name
+  std::string decoded_;             // texts with references decoded, one after the other
+  std::vector<TextStretch> names_;  // the distinct element names; 0 is the empty name
   std::vector<Node> nodes_;
   std::size_t read_up_to_ = 0;
 };

@@ -1,24 +1,16 @@
 #include "platform/environment.h"
 
+#include "util/ascii.h"
+
 namespace zorpcot {
-namespace {
-
-std::string upper(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
-
-}  // namespace
 
 std::string CaseBlindEnvironment::get(const std::string& name) const {
-  const auto it = upper_names_.find(upper(name));
+  const auto it = upper_names_.find(upper_case(name));
   return it == upper_names_.end() ? std::string() : it->second;
 }
 
 void CaseBlindEnvironment::add(const std::string& name, const std::string& value) {
-  upper_names_.emplace(upper(name), value);
+  upper_names_.emplace(upper_case(name), value);
 }
 
 MapEnvironment::MapEnvironment(const std::map<std::string, std::string>& values) {

@@ -8,6 +8,7 @@
 #include "platform/notices.h"
 #include "receipt/pdf_path.h"
 #include "receipt/receipt_grid.h"
+#include "util/ascii.h"
 
 namespace zorpcot {
 namespace {
@@ -19,13 +20,6 @@ constexpr double kLetterHeight = 792.0;
 
 // Millimetres to PDF points.
 double mm_to_points(double mm) { return mm * 72.0 / 25.4; }
-
-std::string lower_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 // The picture kinds the PDF channel takes by name.
 bool accepted_picture_name(const std::string& file) {

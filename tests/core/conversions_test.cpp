@@ -118,7 +118,7 @@ TEST(ErrorCodeText, RightAlignedInFiveAndNeverCut) {
   for (const auto& [code, text] : cases) EXPECT_EQ(error_code_text(code), text) << code;
 }
 
-TEST(TextRules, TrimRightPartBlankUpper) {
+TEST(TextRules, TrimRightPartBlank) {
   EXPECT_EQ(trimmed("\t \r\nabc \t  "), "abc \t");
   EXPECT_EQ(trimmed(" \t "), "");
   EXPECT_EQ(right_part("12345", 6), "12345");
@@ -128,7 +128,6 @@ TEST(TextRules, TrimRightPartBlankUpper) {
   EXPECT_TRUE(is_blank(""));
   EXPECT_TRUE(is_blank(" \t\r\n"));
   EXPECT_FALSE(is_blank(" x "));
-  EXPECT_EQ(upper_case("ayuda/\xF3z"), "AYUDA/\xF3Z");
 }
 
 TEST(Equality, PrefixAndExact) {

@@ -13,11 +13,10 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <system_error>
 #include <utility>
 
-#include "platform/bounded_call.h"
+#include "platform/name_lookup.h"
 #include "platform/posix/sigpipe_guard.h"
 #include "platform/posix/socket_error_name.h"
 #include "platform/posix/socket_wait.h"
@@ -40,43 +39,32 @@ int Socket::release() { return std::exchange(fd_, -1); }
 
 namespace {
 
-struct Resolved {
-  sockaddr_in address{};
-  std::string error;
+// The system's lookup of a host's first IPv4 address, for look_up_within.
+struct SystemLookup {
+  using Address = sockaddr_in;
+
+  static LookedUp<sockaddr_in> look_up(const std::string& host, int port, bool numeric_only) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = numeric_only ? AI_NUMERICHOST : 0;
+    addrinfo* list = nullptr;
+    LookedUp<sockaddr_in> found;
+    const int code = ::getaddrinfo(host.c_str(), nullptr, &hints, &list);
+    if (code != 0 || list == nullptr) {
+      found.error = code != 0 ? resolver_error_name(code, errno) : "HOSTNOTFOUND";
+      return found;
+    }
+    std::memcpy(&found.address, list->ai_addr, sizeof found.address);
+    found.address.sin_port = htons(static_cast<std::uint16_t>(port));
+    ::freeaddrinfo(list);
+    return found;
+  }
+
+  static std::string thread_failure(const std::system_error& error) {
+    return socket_error_name(error.code().value());
+  }
 };
-
-Resolved resolve_ipv4(const std::string& host, int port, int flags) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = flags;
-  addrinfo* list = nullptr;
-  Resolved resolved;
-  int code = ::getaddrinfo(host.c_str(), nullptr, &hints, &list);
-  if (code != 0 || list == nullptr) {
-    resolved.error = code != 0 ? resolver_error_name(code, errno) : "HOSTNOTFOUND";
-    return resolved;
-  }
-  std::memcpy(&resolved.address, list->ai_addr, sizeof resolved.address);
-  resolved.address.sin_port = htons(static_cast<std::uint16_t>(port));
-  ::freeaddrinfo(list);
-  return resolved;
-}
-
-// Resolves the host within timeout_ms ("Timeout" after that). getaddrinfo cannot be bounded
-// (glibc's resolver may wait far longer), so a name is looked up on a detached thread; an
-// address literal needs no lookup and is converted right here.
-Resolved resolve_ipv4_within(const std::string& host, int port, int timeout_ms) {
-  Resolved literal = resolve_ipv4(host, port, AI_NUMERICHOST);
-  if (literal.error.empty()) return literal;
-  try {
-    std::optional<Resolved> resolved =
-        call_within<Resolved>([host, port] { return resolve_ipv4(host, port, 0); }, timeout_ms);
-    return resolved ? *resolved : Resolved{{}, "Timeout"};
-  } catch (const std::system_error& error) {
-    return Resolved{{}, socket_error_name(error.code().value())};
-  }
-}
 
 TcpConnect failure(std::string error) { return TcpConnect{Socket(), std::move(error)}; }
 
@@ -85,7 +73,8 @@ TcpConnect failure(std::string error) { return TcpConnect{Socket(), std::move(er
 TcpConnect tcp_connect(const std::string& host, int port, const ExchangeClock& clock) {
   if (port <= 0 || port > 65535) return failure("EINVAL");
   // The connection's own wait starts after the lookup: each single wait is bounded.
-  Resolved resolved = resolve_ipv4_within(host, port, clock.next_wait().remaining_ms());
+  const LookedUp<sockaddr_in> resolved =
+      look_up_within<SystemLookup>(host, port, clock.next_wait().remaining_ms());
   if (!resolved.error.empty()) return failure(resolved.error);
 
   Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));

@@ -3,11 +3,10 @@
 #include <ws2tcpip.h>
 
 #include <cstring>
-#include <optional>
 #include <system_error>
 #include <utility>
 
-#include "platform/bounded_call.h"
+#include "platform/name_lookup.h"
 #include "platform/win/socket_error_name.h"
 
 namespace zorpcot::win {
@@ -46,42 +45,31 @@ WaitResult wait_for(SOCKET socket, Direction direction, const Deadline& deadline
 
 namespace {
 
-struct Resolved {
-  sockaddr_in address{};
-  std::string error;
+// Winsock's lookup of a host's first IPv4 address, for look_up_within.
+struct SystemLookup {
+  using Address = sockaddr_in;
+
+  static LookedUp<sockaddr_in> look_up(const std::string& host, int port, bool numeric_only) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = numeric_only ? AI_NUMERICHOST : 0;
+    addrinfo* list = nullptr;
+    LookedUp<sockaddr_in> found;
+    const int code = ::getaddrinfo(host.c_str(), nullptr, &hints, &list);
+    if (code != 0 || list == nullptr) {
+      found.error = code != 0 ? socket_error_name(code) : "HOSTNOTFOUND";
+      return found;
+    }
+    std::memcpy(&found.address, list->ai_addr, sizeof found.address);
+    found.address.sin_port = htons(static_cast<u_short>(port));
+    ::freeaddrinfo(list);
+    return found;
+  }
+
+  // No thread could be started: the system is out of resources.
+  static std::string thread_failure(const std::system_error&) { return "ENOMEM"; }
 };
-
-Resolved resolve_ipv4(const std::string& host, int port, int flags) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = flags;
-  addrinfo* list = nullptr;
-  Resolved resolved;
-  const int code = ::getaddrinfo(host.c_str(), nullptr, &hints, &list);
-  if (code != 0 || list == nullptr) {
-    resolved.error = code != 0 ? socket_error_name(code) : "HOSTNOTFOUND";
-    return resolved;
-  }
-  std::memcpy(&resolved.address, list->ai_addr, sizeof resolved.address);
-  resolved.address.sin_port = htons(static_cast<u_short>(port));
-  ::freeaddrinfo(list);
-  return resolved;
-}
-
-// Resolves the host within timeout_ms ("Timeout" after that), a name on a detached thread
-// since the system's lookup cannot be bounded; an address literal is converted right here.
-Resolved resolve_ipv4_within(const std::string& host, int port, int timeout_ms) {
-  Resolved literal = resolve_ipv4(host, port, AI_NUMERICHOST);
-  if (literal.error.empty()) return literal;
-  try {
-    std::optional<Resolved> resolved =
-        call_within<Resolved>([host, port] { return resolve_ipv4(host, port, 0); }, timeout_ms);
-    return resolved ? *resolved : Resolved{{}, "Timeout"};
-  } catch (const std::system_error&) {
-    return Resolved{{}, "ENOMEM"};
-  }
-}
 
 TcpConnect failure(std::string error) { return TcpConnect{Socket(), std::move(error)}; }
 
@@ -100,7 +88,8 @@ TcpConnect tcp_connect(const std::string& host, int port, const ExchangeClock& c
   if (!winsock_started()) return failure("ENOTINITIALISED");
   if (port <= 0 || port > 65535) return failure("EINVAL");
   // The connection's own wait starts after the lookup: each single wait is bounded.
-  Resolved resolved = resolve_ipv4_within(host, port, clock.next_wait().remaining_ms());
+  const LookedUp<sockaddr_in> resolved =
+      look_up_within<SystemLookup>(host, port, clock.next_wait().remaining_ms());
   if (!resolved.error.empty()) return failure(resolved.error);
 
   Socket socket(::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
