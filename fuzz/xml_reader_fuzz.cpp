@@ -30,7 +30,6 @@ void check_node(const XmlDocument& document, XmlNodeId id) {
   const XmlNodeKind kind = document.kind(id);
   const std::string_view text = document.text(id);
   if (kind == XmlNodeKind::element || kind == XmlNodeKind::text) {
-    check(document.has_text(id) == !text.empty());
     check(text.empty() || (!blank(text.front()) && !blank(text.back())));
   }
   if (kind == XmlNodeKind::element) {
@@ -55,7 +54,7 @@ void check_search(const XmlDocument& document, std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const XmlDocument document = XmlDocument::parse(input);
+  const XmlDocument document = XmlDocument::parse_in_place(input);
   check(document.read_up_to() <= size);
   for (XmlNodeId id = 0; id < document.size(); ++id) check_node(document, id);
   check_search(document, "remito");

@@ -30,7 +30,7 @@ namespace zorpcot {
 namespace {
 
 // A run that ended without a COT granted.
-RunResult ended(RunOutcome outcome) { return RunResult{outcome, {}, "", "", "", ""}; }
+RunResult ended(RunOutcome outcome) { return RunResult{outcome, {}}; }
 
 // The warning for a missing input file, shown even in silent mode, and its error-file line.
 void report_missing(Report& report, const std::string& what, const std::string& long_name,
@@ -206,9 +206,7 @@ RunResult run_batch(RunSettings& settings, InstallationLoad& installation, Platf
                   platform);
   }
   delete_temporary_request(submission.request->path, report);
-  return RunResult{
-      RunOutcome::submitted, {}, message, outcome.last_unique_number(), outcome.cot_number,
-      outcome.integrity_code};
+  return RunResult{RunOutcome::submitted, {}};
 }
 
 // Writes the results file: a line per shipment of the batch, when it was read, then the run's

@@ -8,14 +8,10 @@
 
 namespace zorpcot {
 
-// How a run ended, and what a submission yielded.
+// How a run ended, and the verdicts of its shipments.
 struct RunResult {
   RunOutcome outcome = RunOutcome::missing_jurisdiction;
-  ShipmentCounts counts;      // the shipments' verdicts; none when the batch was not read
-  std::string message;        // the success notice's text
-  std::string unique_number;  // of the last shipment in the answer
-  std::string cot_number;
-  std::string integrity_code;
+  ShipmentCounts counts;  // the shipments' verdicts; none when the batch was not read
 };
 
 // The whole run for one run argument (absent counts as ""): derives the settings, clears the

@@ -24,12 +24,6 @@ void AnswerOutcome::add_shipment(const ShipmentOutcome& shipment) {
   shipments_.push_back(kept);
 }
 
-void AnswerOutcome::clear_shipments() {
-  shipments_.clear();
-  errors_.clear();
-  own_texts_.clear();
-}
-
 ShipmentOutcome AnswerOutcome::shipment(std::size_t i) const {
   const Shipment& kept = shipments_[i];
   const std::size_t end =
@@ -37,11 +31,6 @@ ShipmentOutcome AnswerOutcome::shipment(std::size_t i) const {
   return ShipmentOutcome{view(kept.unique_number), kept.accepted, view(kept.cot),
                          std::span(errors_).subspan(kept.first_error, end - kept.first_error),
                          kept.complete};
-}
-
-std::string AnswerOutcome::last_unique_number() const {
-  return shipments_.empty() ? std::string()
-                            : std::string(shipment(shipments_.size() - 1).unique_number);
 }
 
 TextStretch AnswerOutcome::keep(std::string_view text) {

@@ -55,14 +55,9 @@ class AnswerOutcome {
   // Adds a shipment after the others; its texts are kept as stretches of the answer's text
   // when they lie in it, else copied.
   void add_shipment(const ShipmentOutcome& shipment);
-  // Drops every shipment.
-  void clear_shipments();
   // How many shipments the answer gives, and each of them in answer order.
   std::size_t shipment_count() const { return shipments_.size(); }
   ShipmentOutcome shipment(std::size_t i) const;
-
-  // The unique number of the last shipment; "" when there is none.
-  std::string last_unique_number() const;
 
  private:
   // Texts are stretches of the answer (first) or of own_texts_ (second).

@@ -139,8 +139,7 @@ void for_each_remito(const XmlDocument& answer, Visit visit) {
 AnswerOutcome interpret_answer(std::string answer_text) {
   Operation op("interpret_answer");
   AnswerOutcome outcome(std::move(answer_text));
-  const XmlDocument answer =
-      XmlDocument::parse_in_place(outcome.answer(), XmlDocument::LoneText::in_element_only);
+  const XmlDocument answer = XmlDocument::parse_in_place(outcome.answer());
   if (!answer.find_first("cuitEmpresa")) {
     outcome.service_error = error_message(answer);
     return outcome;

@@ -62,9 +62,10 @@ Reply post_and_read(Stream& stream, Endpoint& endpoint, const std::string& reque
   const std::string boundary = boundary_string(platform.random.below(kBoundaryDraws));
   std::vector<FormField> fields = {{"user", settings.company_cuit},
                                    {"password", settings.password}};
+  std::string& password = fields.back().value;
   {
     MultipartBody body(boundary, fields, request_path);  // erases its copy when it goes
-    erase_secret(fields[1].value);
+    erase_secret(password);
     std::string head = request_head(endpoint, boundary, body.length());
     // The outcome of sending is not looked at: the reply, if any, decides.
     if (stream.send_all(head)) body.send(stream);

@@ -35,9 +35,8 @@ char named_reference(std::string_view name) {
 class XmlParser {
  public:
   // The document's text is read up to its first 2 GiB less one byte, so that stretches fit.
-  XmlParser(XmlDocument document, XmlDocument::LoneText lone)
-      : doc_(std::move(document)), lone_(lone) {
-    const std::string_view text = doc_.source();
+  explicit XmlParser(std::string_view text) {
+    doc_.source_ = text;
     in_ = text.substr(0, std::min<std::size_t>(text.size(), TextStretch::kMaxSize));
     doc_.names_.push_back({});  // the empty name of nodes that are not elements
     // An answer of short elements gives about a node per 16 bytes of text.
@@ -111,7 +110,7 @@ class XmlParser {
         if (!decode(first, last)) return false;
         run = TextStretch::in_second(offset, doc_.decoded_.size() - offset);
       }
-      doc_.nodes_[add(XmlNodeKind::text, 0, run)].head |= XmlDocument::kHasText;
+      add(XmlNodeKind::text, 0, run);
       if (!open_.empty() && ++open_.back().runs == 1) open_.back().first_run = run;
     }
     pos_ = stop;
@@ -252,10 +251,8 @@ class XmlParser {
       return false;
     }
     if (open_.back().runs == 1) {
-      node.head |= XmlDocument::kHasText;
       node.text = open_.back().first_run;
-      if (lone_ == XmlDocument::LoneText::in_element_only &&
-          doc_.nodes_.size() == open_.back().node + std::size_t{2} &&
+      if (doc_.nodes_.size() == open_.back().node + std::size_t{2} &&
           doc_.kind(open_.back().node + 1) == XmlNodeKind::text) {
         doc_.nodes_.pop_back();  // the run is the element's only content
       }
@@ -268,25 +265,13 @@ class XmlParser {
   }
 
   XmlDocument doc_;
-  XmlDocument::LoneText lone_;
-  std::string_view in_;  // within doc_, which stays in place while it is read
+  std::string_view in_;  // the caller's text, up to where it may be read
   std::size_t pos_ = 0;
   std::vector<Open> open_;
   std::unordered_map<std::string_view, std::uint32_t> names_;
 };
 
-XmlDocument XmlDocument::parse(std::string_view text) {
-  XmlDocument document;
-  document.copy_.assign(text);
-  return XmlParser(std::move(document), LoneText::node_too).parse();
-}
-
-XmlDocument XmlDocument::parse_in_place(std::string_view text, LoneText lone) {
-  XmlDocument document;
-  document.external_ = text;
-  document.in_place_ = true;
-  return XmlParser(std::move(document), lone).parse();
-}
+XmlDocument XmlDocument::parse_in_place(std::string_view text) { return XmlParser(text).parse(); }
 
 std::optional<XmlNodeId> XmlDocument::parent(XmlNodeId node) const {
   // The nearest node before it whose subtree reaches past it.

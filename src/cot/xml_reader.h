@@ -51,24 +51,19 @@ struct XmlNodeRange {
 // depth of nesting is handled.
 class XmlDocument {
  public:
-  // Reads the text. Stops at a closing tag that does not match the open element, an "&"
-  // inside a reference, an empty reference "&;", a tag name that does not begin with a letter
-  // (A-Z, a-z, or any byte from 128 on), or markup left unfinished at the end of the text.
-  // An element still open where reading stopped is kept but has no element text. The document
-  // keeps a copy of the text.
-  static XmlDocument parse(std::string_view text);
-  // Whether an element's element text, when it is its only content, is also a text node.
-  enum class LoneText { node_too, in_element_only };
-  // The same reading, in place: the document refers to the text, which must outlive it
-  // unchanged. Reading stops after 2 GiB less one byte. With in_element_only, an element whose
-  // only content is its element text has no descendants: a large answer of short elements
-  // then takes fewer nodes.
-  static XmlDocument parse_in_place(std::string_view text, LoneText lone = LoneText::node_too);
+  // Reads the text in place: the document refers to the text, which must outlive it
+  // unchanged. Stops at a closing tag that does not match the open element, an "&" inside a
+  // reference, an empty reference "&;", a tag name that does not begin with a letter (A-Z,
+  // a-z, or any byte from 128 on), markup left unfinished at the end of the text, or after
+  // 2 GiB less one byte. An element still open where reading stopped is kept but has no
+  // element text. An element whose only content is its element text has no descendants, so
+  // that a large answer of short elements takes fewer nodes.
+  static XmlDocument parse_in_place(std::string_view text);
 
   // How many nodes the document holds.
   std::size_t size() const { return nodes_.size(); }
   // Where reading stopped: the size of the text when it was read to its end, else the offset
-  // of the malformation or of the unfinished markup.
+  // of the malformation or of the unfinished markup. For tests and the fuzz target.
   std::size_t read_up_to() const { return read_up_to_; }
 
   XmlNodeKind kind(XmlNodeId node) const {
@@ -78,19 +73,17 @@ class XmlDocument {
   std::string_view name(XmlNodeId node) const {
     return view(names_[nodes_[node].head & kNameMask]);
   }
-  // Whether an element has an element text: exactly one non-blank run of character data
-  // directly inside it, and the element was closed. Text nodes always have one.
-  bool has_text(XmlNodeId node) const { return (nodes_[node].head & kHasText) != 0; }
   // Whether an element's end was read (its closing tag, or a tag closed by "/>"); false for
   // one still open where reading stopped. Other nodes are always complete.
   bool closed(XmlNodeId node) const {
     return kind(node) != XmlNodeKind::element || (nodes_[node].head & kClosed) != 0;
   }
-  // An element's element text ("" when it has none); a text node's run; the content of any
+  // An element's element text: its one non-blank run of character data directly inside it,
+  // when it has exactly one and was closed, else ""; a text node's run; the content of any
   // other node as written.
   std::string_view text(XmlNodeId node) const { return view(nodes_[node].text); }
   // The element holding the node; none at the top level. Looks back from the node, so it
-  // takes as long as the nodes between the two: for tests and checks, not for walking.
+  // takes as long as the nodes between the two. For tests and the fuzz target.
   std::optional<XmlNodeId> parent(XmlNodeId node) const;
 
   // The first element in document order with exactly this name, or none.
@@ -105,23 +98,17 @@ class XmlDocument {
   friend class XmlParser;
   // 16 bytes a node: a large answer is held as a few nodes per element besides its text.
   struct Node {
-    std::uint32_t head = 0;  // kind, has_text, closed and name, packed
+    std::uint32_t head = 0;  // kind, closed and name, packed
     TextStretch text;        // of the text read (first) or of decoded_ (second)
     std::uint32_t end = 0;   // one past the last node of its subtree
   };
   static constexpr int kKindShift = 29;
-  static constexpr std::uint32_t kHasText = std::uint32_t{1} << 28;
   static constexpr std::uint32_t kClosed = std::uint32_t{1} << 27;
   static constexpr std::uint32_t kNameMask = kClosed - 1;
 
-  std::string_view view(TextStretch stretch) const { return stretch.in(source(), decoded_); }
+  std::string_view view(TextStretch stretch) const { return stretch.in(source_, decoded_); }
   std::optional<XmlNodeId> find_from(XmlNodeId from, std::string_view name) const;
-  // The text read.
-  std::string_view source() const { return in_place_ ? external_ : std::string_view(copy_); }
-
-  std::string copy_;           // the text, when the document keeps its own copy
-  std::string_view external_;  // the caller's text, when read in place
-  bool in_place_ = false;
+  std::string_view source_;         // the caller's text
   std::string decoded_;             // texts with references decoded, one after the other
   std::vector<TextStretch> names_;  // the distinct element names; 0 is the empty name
   std::vector<Node> nodes_;

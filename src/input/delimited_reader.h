@@ -74,7 +74,7 @@ RowScan scan_delimited_file(File& file, TextEncoding encoding,
 inline constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 
 // The same rules applied to bytes already in memory (a whole file's contents), taken
-// block_size bytes at a time as the file would be.
+// block_size bytes at a time as the file would be. For tests and the fuzz target.
 DelimitedRows parse_delimited_text(std::string_view text, std::size_t block_size = kReadBlock);
 
 }  // namespace zorpcot

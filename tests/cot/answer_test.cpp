@@ -356,6 +356,12 @@ std::vector<std::string> cots(const std::vector<GrantedCot>& granted) {
   return numbers;
 }
 
+// The unique number of the outcome's last shipment; "" when it gives none.
+std::string last_unique_number(const AnswerOutcome& outcome) {
+  const std::size_t count = outcome.shipment_count();
+  return count == 0 ? "" : std::string(outcome.shipment(count - 1).unique_number);
+}
+
 bool is_error_answer(const AnswerCase& c) { return c.errors.ends_with(kSent + "\r\n"); }
 
 class AnswerTest : public ::testing::TestWithParam<AnswerCase> {};
@@ -370,7 +376,7 @@ TEST_P(AnswerTest, GivesTheResultsNoticesAndLines) {
   EXPECT_EQ(test::slurp(run.settings.error_file), c.errors);
   EXPECT_EQ(marked(granted_cots(outcome)), c.granted);
   EXPECT_EQ(cots(granted_cots(outcome)), c.cots);
-  EXPECT_EQ(outcome.last_unique_number(), c.unique);
+  EXPECT_EQ(last_unique_number(outcome), c.unique);
   EXPECT_EQ(outcome.cot_number, c.cot_number);
   EXPECT_EQ(outcome.integrity_code, c.integrity);
   EXPECT_EQ(outcome.service_error.has_value(), is_error_answer(c));

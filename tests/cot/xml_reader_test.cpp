@@ -16,7 +16,6 @@ std::vector<std::string> texts_of(const XmlDocument& document, std::string_view 
   std::vector<std::string> texts;
   for (auto element = document.find_first(name); element;
        element = document.find_next(*element, name)) {
-    EXPECT_EQ(document.has_text(*element), !document.text(*element).empty());
     texts.emplace_back(document.text(*element));
   }
   return texts;
@@ -135,18 +134,11 @@ class DocumentTest : public ::testing::TestWithParam<DocumentCase> {};
 
 TEST_P(DocumentTest, FindsElementsWithTheirTexts) {
   const DocumentCase& c = GetParam();
-  const XmlDocument document = XmlDocument::parse(c.document);
+  const XmlDocument document = XmlDocument::parse_in_place(c.document);
   for (const Lookup& lookup : c.lookups) {
     EXPECT_EQ(texts_of(document, lookup.name), lookup.texts) << "element " << lookup.name;
   }
   EXPECT_EQ(c.document.substr(document.read_up_to()), c.unread);
-  // Read in place without the lone text nodes, every element text is the same.
-  const XmlDocument lean =
-      XmlDocument::parse_in_place(c.document, XmlDocument::LoneText::in_element_only);
-  for (const Lookup& lookup : c.lookups) {
-    EXPECT_EQ(texts_of(lean, lookup.name), lookup.texts) << "element " << lookup.name;
-  }
-  EXPECT_EQ(lean.read_up_to(), document.read_up_to());
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentTest, ::testing::ValuesIn(kDocuments),
@@ -173,7 +165,7 @@ std::vector<XmlNodeId> ids(XmlNodeRange nodes) {
 }
 
 TEST(XmlDocument, KeepsEveryKindOfNodeInDocumentOrder) {
-  const XmlDocument document = XmlDocument::parse(
+  const XmlDocument document = XmlDocument::parse_in_place(
       "<?xml version=\"1.0\"?>lead<!DOCTYPE r><r> t <a><b/> u </a><!--c--><?p x?>"
       "<![CDATA[ d&amp; ]]></r> tail ");
   EXPECT_EQ(listing(document), (std::vector<std::string>{
@@ -197,9 +189,9 @@ TEST(XmlDocument, KeepsEveryKindOfNodeInDocumentOrder) {
   EXPECT_TRUE(document.descendants(7).empty());
 }
 
-TEST(XmlDocument, ElementTextThatIsTheOnlyContentIsNoNodeWhenAsked) {
-  const XmlDocument document = XmlDocument::parse_in_place(
-      "<r><a>x</a><b>y<!--c--></b><c>p&amp;q</c><d>z", XmlDocument::LoneText::in_element_only);
+TEST(XmlDocument, ElementTextThatIsTheOnlyContentIsNoNode) {
+  const XmlDocument document =
+      XmlDocument::parse_in_place("<r><a>x</a><b>y<!--c--></b><c>p&amp;q</c><d>z");
   EXPECT_EQ(listing(document), (std::vector<std::string>{
                                    "element:r:>-",
                                    "element:a:x>0",
@@ -211,13 +203,12 @@ TEST(XmlDocument, ElementTextThatIsTheOnlyContentIsNoNodeWhenAsked) {
                                    "text::z>6",
                                }));
   EXPECT_TRUE(document.descendants(1).empty());
-  EXPECT_TRUE(document.has_text(1));
 }
 
 TEST(XmlDocument, DescendantsOfAnElementLeftOpenRunToTheEnd) {
-  const XmlDocument document = XmlDocument::parse("<r><a><b>x</b><c>y");
-  EXPECT_EQ(ids(document.descendants(1)), (std::vector<XmlNodeId>{2, 3, 4, 5}));
-  EXPECT_EQ(document.descendants(0).size(), 5U);
+  const XmlDocument document = XmlDocument::parse_in_place("<r><a><b>x</b><c>y");
+  EXPECT_EQ(ids(document.descendants(1)), (std::vector<XmlNodeId>{2, 3, 4}));
+  EXPECT_EQ(document.descendants(0).size(), 4U);
 }
 
 constexpr std::size_t kDepth = 1'000'000;
@@ -230,14 +221,14 @@ std::string repeated(std::string_view piece, std::size_t count) {
 }
 
 TEST(XmlDocument, ReadsAMillionLevelsOfNesting) {
-  const XmlDocument document =
-      XmlDocument::parse(repeated("<a>", kDepth) + " deep " + repeated("</a>", kDepth));
-  ASSERT_EQ(document.size(), kDepth + 1);
+  const std::string text = repeated("<a>", kDepth) + " deep " + repeated("</a>", kDepth);
+  const XmlDocument document = XmlDocument::parse_in_place(text);
+  ASSERT_EQ(document.size(), kDepth);  // the innermost element's text is no node of its own
   const XmlNodeId innermost = kDepth - 1;
   EXPECT_EQ(document.text(innermost), "deep");
   EXPECT_EQ(document.parent(innermost), innermost - 1);
-  EXPECT_FALSE(document.has_text(0));
-  EXPECT_EQ(document.descendants(0).size(), kDepth);
+  EXPECT_EQ(document.text(0), "");
+  EXPECT_EQ(document.descendants(0).size(), kDepth - 1);
   std::size_t found = 0;
   for (auto a = document.find_first("a"); a; a = document.find_next(*a, "a")) ++found;
   EXPECT_EQ(found, kDepth);
@@ -245,11 +236,11 @@ TEST(XmlDocument, ReadsAMillionLevelsOfNesting) {
 
 TEST(XmlDocument, KeepsAMillionOpenLevelsWithoutTexts) {
   const std::string text = repeated("<a>x", kDepth) + "</b>";
-  const XmlDocument document = XmlDocument::parse(text);
+  const XmlDocument document = XmlDocument::parse_in_place(text);
   EXPECT_EQ(document.size(), 2 * kDepth);
   EXPECT_EQ(document.read_up_to(), text.size() - 4);
-  EXPECT_FALSE(document.has_text(0));
-  EXPECT_FALSE(document.has_text(2 * kDepth - 2));
+  EXPECT_EQ(document.text(0), "");
+  EXPECT_EQ(document.text(2 * kDepth - 2), "");
   EXPECT_EQ(document.text(2 * kDepth - 1), "x");
   EXPECT_EQ(document.descendants(0).size(), 2 * kDepth - 1);
 }

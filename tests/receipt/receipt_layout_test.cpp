@@ -155,7 +155,7 @@ TEST_F(ReceiptLayoutTest, PictureByJurisdictionCodeInExactCase) {
 }
 
 TEST_F(ReceiptLayoutTest, EmptyShipmentListShowsZeroCountsAndNoLines) {
-  outcome.clear_shipments();
+  outcome = test::without_shipments(outcome);
   const auto lines = page();
   ASSERT_EQ(lines.size(), 15u);
   EXPECT_EQ(lines[8], "28 19 10 bold 0,0,0 |OPERACIONES RECIBIDAS:   0|");
@@ -164,7 +164,7 @@ TEST_F(ReceiptLayoutTest, EmptyShipmentListShowsZeroCountsAndNoLines) {
 }
 
 TEST_F(ReceiptLayoutTest, CountOfAHundredDoesNotFit) {
-  outcome.clear_shipments();
+  outcome = test::without_shipments(outcome);
   for (int i = 0; i < 100; ++i) {
     outcome.add_shipment(test::accepted_shipment("9100010000012345", "1"));
   }
@@ -208,7 +208,7 @@ TEST(RecipientLookup, SixteenCharactersAgainstTrimmedKeysByExactEquality) {
 }
 
 TEST_F(ReceiptLayoutTest, ALineWithoutRecipientLeavesItsRecipientColumnEmpty) {
-  outcome.clear_shipments();
+  outcome = test::without_shipments(outcome);
   outcome.add_shipment(test::accepted_shipment("910001000001234", "77"));  // fifteen characters
   recipients = {{"910001000001234", "NEVER SHOWN"}};
   const auto lines = page();

@@ -172,7 +172,7 @@ TEST_F(ReceiptTest, TheRedBannerOnlyInTestMode) {
 }
 
 TEST_F(ReceiptTest, AnEmptyShipmentListCountsZeroAndDrawsNoLines) {
-  outcome.clear_shipments();
+  outcome = test::without_shipments(outcome);
   print();
   EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, {{28, 44, "0"}, {30, 44, "0"}}}));
 }
