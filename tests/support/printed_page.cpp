@@ -230,16 +230,21 @@ void expect_same_page(const std::string& printed, const std::string& pdf, const 
     const PrintedWord& p = on_paper[i].word;
     const PrintedWord& d = in_pdf[i].word;
     SCOPED_TRACE(d.text + " on paper as " + p.text);
-    if (!run_specific(d.text, run_values) || !run_specific(p.text, run_values)) {
-      EXPECT_EQ(p.text, d.text);
-    }
+    const bool own_values = run_specific(d.text, run_values) && run_specific(p.text, run_values);
+    if (!own_values) EXPECT_EQ(p.text, d.text);
     EXPECT_NEAR(p.x, d.x, kTolerance);
     EXPECT_NEAR(p.right - p.x, d.right - d.x, kTolerance);  // the same size of a monospace face
     double shift = 0;  // the printed word's baseline below the PDF's
-    if (!std::isnan(in_pdf[i].baseline)) {
+    // Two runs' own values (integrity codes) may differ in reaching below the baseline: a "g" in
+    // one, none in the other. Their baselines are compared only when both have one.
+    const bool paper_baseline = !std::isnan(on_paper[i].baseline);
+    const bool pdf_baseline = !std::isnan(in_pdf[i].baseline);
+    if (paper_baseline && pdf_baseline) {
       EXPECT_NEAR(on_paper[i].baseline, in_pdf[i].baseline, kTolerance);
       shift = on_paper[i].baseline - in_pdf[i].baseline;
       ++baselines;
+    } else if (!own_values) {
+      EXPECT_EQ(paper_baseline, pdf_baseline);
     }
     // The PDF word's glyph box, and the same box moved by the difference, on paper.
     EXPECT_EQ(crossed(printed_page, p.x, d.top + shift, p.right, d.bottom + shift),
