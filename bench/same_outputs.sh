@@ -50,6 +50,16 @@ CONF
   sandbox=""
 }
 
+# Whether the two files hold the same bytes; a notice log's lines may differ in their process
+# ids only (the clock stands still, so their times agree).
+same() {
+  if [ "$1" = notices.jsonl ]; then
+    cmp -s <(sed -E 's/"pid":[0-9]+/"pid":0/' "$2") <(sed -E 's/"pid":[0-9]+/"pid":0/' "$3")
+  else
+    cmp -s "$2" "$3"
+  fi
+}
+
 status=0
 compare() {
   local name="$1" input="$2"
@@ -61,7 +71,7 @@ compare() {
     local a="$work/$name/old/out/$file" b="$work/$name/new/out/$file"
     if [ ! -e "$a" ] && [ ! -e "$b" ]; then
       echo "$name: $file absent in both"
-    elif cmp -s "$a" "$b"; then
+    elif same "$file" "$a" "$b"; then
       echo "$name: $file identical ($(stat -c %s "$a") bytes)"
     else
       echo "$name: $file DIFFERS"
