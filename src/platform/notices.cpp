@@ -33,6 +33,14 @@ void append_utf8(std::string& out, char32_t code) {
   }
 }
 
+// One line of the notice log: {"kind","title","text","time","pid"}, the texts in UTF-8.
+std::string notice_log_line(NoticeKind kind, const std::string& title, const std::string& text,
+                            const std::string& time, long process_id) {
+  return std::string("{\"kind\":\"") + notice_kind_name(kind) + "\",\"title\":" + json_text(title) +
+         ",\"text\":" + json_text(text) + ",\"time\":\"" + time +
+         "\",\"pid\":" + std::to_string(process_id) + "}\n";
+}
+
 }  // namespace
 
 const char* notice_kind_name(NoticeKind kind) {
@@ -66,13 +74,6 @@ void ConsoleNotices::show(NoticeKind kind, const std::string& title, const std::
                       windows1252_to_utf8(title) + "\n" + windows1252_to_utf8(text) + "\n\n";
   std::fwrite(block.data(), 1, block.size(), stderr);
   std::fflush(stderr);
-}
-
-std::string notice_log_line(NoticeKind kind, const std::string& title, const std::string& text,
-                            const std::string& time, long process_id) {
-  return std::string("{\"kind\":\"") + notice_kind_name(kind) + "\",\"title\":" + json_text(title) +
-         ",\"text\":" + json_text(text) + ",\"time\":\"" + time +
-         "\",\"pid\":" + std::to_string(process_id) + "}\n";
 }
 
 FileNotices::FileNotices(std::string path, const Clock& clock, long process_id)

@@ -48,10 +48,6 @@ class FileNotices final : public Notices {
   ConsoleNotices console_;
 };
 
-// One line of the notice log: {"kind","title","text","time","pid"}, the texts in UTF-8.
-std::string notice_log_line(NoticeKind kind, const std::string& title, const std::string& text,
-                            const std::string& time, long process_id);
-
 // The notices chosen by ZORPCOT_NOTICES: "console", "file:PATH" (lines stamped by the clock),
 // anything else (unset included) the system's own notices.
 std::unique_ptr<Notices> make_notices(const Environment& environment, DesktopSession& session,
