@@ -1,5 +1,6 @@
 #include "support/test_ca.h"
 
+#include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -58,6 +59,25 @@ CertPtr new_certificate(EVP_PKEY* key, const std::string& common_name, long seri
   return cert;
 }
 
+// Signs the certificate with the key. Wine's certificate chain check reads an ECDSA signature
+// whose r or s is shorter than the curve's 32 bytes (one signature in about 128) as invalid,
+// which Windows does not; signing again until both are whole keeps the Wine suites steady.
+void sign(X509* cert, EVP_PKEY* key) {
+  constexpr int kCurveBytes = 32;
+  for (;;) {
+    check(X509_sign(cert, key, EVP_sha256()) > 0, "signing failed");
+    const ASN1_BIT_STRING* signature = nullptr;
+    X509_get0_signature(&signature, nullptr, cert);
+    const unsigned char* der = ASN1_STRING_get0_data(signature);
+    ECDSA_SIG* parsed = d2i_ECDSA_SIG(nullptr, &der, ASN1_STRING_length(signature));
+    check(parsed != nullptr, "signature unreadable");
+    const bool whole = BN_num_bytes(ECDSA_SIG_get0_r(parsed)) == kCurveBytes &&
+                       BN_num_bytes(ECDSA_SIG_get0_s(parsed)) == kCurveBytes;
+    ECDSA_SIG_free(parsed);
+    if (whole) return;
+  }
+}
+
 void write_pem(const std::string& path, X509* cert, EVP_PKEY* key) {
   FILE* file = std::fopen(path.c_str(), "w");
   check(file != nullptr, "cannot write a PEM file");
@@ -88,8 +108,7 @@ TestCa::TestCa(const std::string& dir, const std::string& name, TestCa* issuer)
   if (issuer_cert) {
     add_extension(cert, issuer_cert, NID_authority_key_identifier, "keyid:always");
   }
-  EVP_PKEY* signer = issuer ? issuer->keys_->key.get() : keys_->key.get();
-  check(X509_sign(cert, signer, EVP_sha256()) > 0, "CA signing failed");
+  sign(cert, issuer ? issuer->keys_->key.get() : keys_->key.get());
   write_pem(ca_file_, cert, nullptr);
 }
 
@@ -110,7 +129,7 @@ TestCertificate TestCa::issue(const std::string& file_name,
   add_extension(cert.get(), keys_->cert.get(), NID_ext_key_usage, "serverAuth");
   add_extension(cert.get(), keys_->cert.get(), NID_authority_key_identifier, "keyid:always");
   add_extension(cert.get(), keys_->cert.get(), NID_subject_alt_name, names);
-  check(X509_sign(cert.get(), keys_->key.get(), EVP_sha256()) > 0, "signing failed");
+  sign(cert.get(), keys_->key.get());
   TestCertificate issued{dir_ + "/" + file_name + ".pem", dir_ + "/" + file_name + ".key"};
   write_pem(issued.cert_file, cert.get(), nullptr);
   write_pem(issued.key_file, nullptr, key.get());
