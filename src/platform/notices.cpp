@@ -33,6 +33,17 @@ void append_utf8(std::string& out, char32_t code) {
   }
 }
 
+// The text with its CR LF line breaks as bare line feeds: the console's stream writes each as
+// its own line end (CR LF on Windows, whose text mode would otherwise make them CR CR LF).
+std::string console_lines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  }
+  return out;
+}
+
 // One line of the notice log: {"kind","title","text","time","pid"}, the texts in UTF-8.
 std::string notice_log_line(NoticeKind kind, const std::string& title, const std::string& text,
                             const std::string& time, long process_id) {
@@ -71,7 +82,8 @@ std::u16string windows1252_to_utf16(const std::string& text) {
 
 void ConsoleNotices::show(NoticeKind kind, const std::string& title, const std::string& text) {
   std::string block = "[" + std::string(notice_kind_name(kind)) + "] " +
-                      windows1252_to_utf8(title) + "\n" + windows1252_to_utf8(text) + "\n\n";
+                      windows1252_to_utf8(console_lines(title)) + "\n" +
+                      windows1252_to_utf8(console_lines(text)) + "\n\n";
   std::fwrite(block.data(), 1, block.size(), stderr);
   std::fflush(stderr);
 }

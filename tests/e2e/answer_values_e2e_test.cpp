@@ -79,7 +79,7 @@ TEST(AnswerValues, ControlCharactersAreReplacedWhereverValuesGo) {
   EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "ERROR CODIGO: 5?[31m;MAL??REMITO?[0m;U2\r\n");
   std::string console =
       "[warning] ZORPCOT 4.0\nERROR CODIGO: 5?[31m;MAL??REMITO?[0m;U2\n\n"
-      "[information] ZORPCOT 4.0\nNUEVO COT: 7?[2J7\r\nCOD. INTEGRIDAD:\r\nX?Y\n\n";
+      "[information] ZORPCOT 4.0\nNUEVO COT: 7?[2J7\nCOD. INTEGRIDAD:\nX?Y\n\n";
   // The Windows console's text mode writes every line feed as CR LF.
   if (run.system.windows()) console = std::regex_replace(console, std::regex("\n"), "\r\n");
   EXPECT_EQ(result.err, console);

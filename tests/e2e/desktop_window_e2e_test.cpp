@@ -122,7 +122,7 @@ TEST(DesktopWindows, DialogNoticesWithoutAReachableDisplaySayWhyAndFollowOnTheCo
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "zorpcot: notices cannot be shown as dialogs (" + c.reason +
                               "); they follow here.\n\n[warning] ZORPCOT 4.0\n"
-                              "FALTA ARCHIVO CABECERA\r\n/nonexistent/zorpcotcabe.csv O\r\n"
+                              "FALTA ARCHIVO CABECERA\n/nonexistent/zorpcotcabe.csv O\n"
                               "/nonexistent/zpcotcab.csv\n\n");
     EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "FALTA ARCHIVO CABECERA\r\n");
   }

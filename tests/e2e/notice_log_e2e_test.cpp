@@ -55,7 +55,8 @@ std::string missing_header_on_standard_error(const test::BinaryRun& run, const s
   const std::string text = "zorpcot: EL ARCHIVO DE AVISOS " + log +
                            " NO SE PUEDE ESCRIBIR; LOS AVISOS SIGUEN EN LA SALIDA DE ERROR\n"
                            "[warning] ZORPCOT 4.0\n" +
-                           missing_header_text(run) + "\n\n";
+                           std::regex_replace(missing_header_text(run), std::regex("\r\n"), "\n") +
+                           "\n\n";
   // The Windows console's text mode writes every line feed as CR LF.
   return run.system.windows() ? std::regex_replace(text, std::regex("\n"), "\r\n") : text;
 }
