@@ -40,7 +40,7 @@ status=0
 (cd "$demo" && env ZORPCOT_CONFIG="$demo/zorpcot.conf" ZORPCOT_NOTICES=console TMPDIR="$demo/tmp" \
   "$build/zorpcot" "0,B,,,N,in,out,S,N,N,S,$demo/out/cot") || status=$?
 echo "== exit status: $status"
-for file in zorpcot.csv zorpcoterro.txt; do
+for file in zorpcot.csv zorpcoterro.txt zorpcot.jsonl; do
   echo "== out/$file"
   cat "$demo/out/$file" 2>/dev/null || echo "(none)"
 done
