@@ -26,12 +26,14 @@ struct BatchItem {
   std::int64_t hundredths;    // its amount; 0 when it is one of the amount problems
 };
 
-// An item whose amount cannot be written: its field 4 is not a number (is_amount), or its
-// amount does not fit in kItemAmountWidth characters.
-struct ItemAmountProblem {
+// An item field that cannot be written as it stands: field 4 when it is not a number
+// (is_amount) or its amount does not fit in kItemAmountWidth characters; a field record 03
+// writes as held when it holds the record separator.
+struct ItemFieldProblem {
   std::size_t item;  // its position among the batch's items
   std::size_t line;  // its line (1-based) in the items file
-  std::string text;  // its field 4
+  ItemField field;
+  std::string text;  // the field's
 };
 
 // One batch of shipments as the input files give it: a shipment row per line of the header
@@ -45,8 +47,9 @@ struct Batch {
   TextEncoding items_encoding = TextEncoding::windows_1252;  // how its rows are read
   std::vector<BatchItem> items;                              // in file order
   ItemIndex item_index;  // the items of each shipment key, numbered as in items
-  std::vector<ItemAmountProblem> item_amount_problems;  // in item order
-  std::vector<std::string> written_document_numbers;    // field 5 of each shipment as written
+  std::vector<ItemFieldProblem> item_amount_problems;     // in item order
+  std::vector<ItemFieldProblem> item_separator_problems;  // in item order, then field order
+  std::vector<std::string> written_document_numbers;      // field 5 of each shipment as written
 };
 
 // The amount of an item whose field 4 holds the text, when it can be written: a number whose

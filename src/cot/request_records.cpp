@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/conversions.h"
+#include "core/record_fields.h"
 
 namespace zorpcot {
 namespace {
@@ -11,7 +12,7 @@ constexpr int kShipmentAmountWidth = 14;
 constexpr int kCountWidth = 2;
 
 void append_field(std::string& out, std::string_view text) {
-  out += '|';
+  out += kRecordSeparator;
   out += text;
 }
 
@@ -47,23 +48,21 @@ void append_record_01(std::string& out, std::string_view company_cuit) {
 void append_record_02(std::string& out, const EditableRow& shipment, std::string_view origin_cuit,
                       std::string_view amount) {
   out += "02";
-  append_field(out, field(shipment, ShipmentField::load_date));
-  out += '|';
-  out += field(shipment, ShipmentField::number_prefix);
-  out += field(shipment, ShipmentField::sales_point);
-  out += field(shipment, ShipmentField::document_number);
-  for (ShipmentField f = ShipmentField::departure_date; f <= ShipmentField::last_carried;
-       f = next(f)) {
-    append_field(
-        out, f == ShipmentField::origin_cuit ? origin_cuit : std::string_view(field(shipment, f)));
+  for (ShipmentField f = ShipmentField::load_date; position(f) <= kShipmentFields; f = next(f)) {
+    const FieldWrite write = record_02_write(f);
+    if (write == FieldWrite::left_out) continue;
+    if (write != FieldWrite::joined) out += kRecordSeparator;
+    out += write == FieldWrite::replaced ? origin_cuit : std::string_view(field(shipment, f));
   }
   append_field(out, amount);
 }
 
 void append_record_03(std::string& out, TextRow item, std::string_view amount) {
   out += "03";
-  for (ItemField f = ItemField::first_carried; f <= ItemField::last_carried; f = next(f)) {
-    append_field(out, f == ItemField::amount ? amount : field(item, f));
+  for (ItemField f = ItemField::key; position(f) <= kItemFields; f = next(f)) {
+    const FieldWrite write = record_03_write(f);
+    if (write == FieldWrite::left_out) continue;
+    append_field(out, write == FieldWrite::replaced ? amount : field(item, f));
   }
   append_field(out, amount);  // the last position repeats the amount, not the item's next field
 }

@@ -29,7 +29,7 @@ std::string shipment_count(std::size_t count);
 bool overflowed(std::string_view text);
 
 // Each appends the record's fields joined by "|", without line end, to out. Field texts are
-// written as held.
+// written as held, those record_02_write and record_03_write say.
 // Record 01, the file header.
 void append_record_01(std::string& out, std::string_view company_cuit);
 // Record 02, one shipment, with the origin CUIT at field 26 and its amount text last.

@@ -6,6 +6,7 @@
 #include "core/amount.h"
 #include "core/conversions.h"
 #include "core/fault_handler.h"
+#include "core/record_fields.h"
 #include "input/delimited_reader.h"
 #include "platform/memory.h"
 
@@ -24,13 +25,21 @@ std::vector<std::string> shipment_keys(const EditableTable& shipments) {
   return keys;
 }
 
-// Notes the item of the row: where it lies, its amount, and its amount text when that cannot
-// be written.
+// Notes the item of the row: where it lies, its amount, and the fields that cannot be written
+// as they stand: its amount text when that cannot be written, each field record 03 writes as
+// held that holds the record separator.
 void add_item(const ScannedRow& row, ItemScan& scan) {
   const std::string_view text = field(row.fields, ItemField::amount);
   const std::optional<std::int64_t> amount = writable_item_amount(text);
   if (!amount) {
-    scan.amount_problems.push_back({scan.items.size(), row.number + 1, std::string(text)});
+    scan.amount_problems.push_back(
+        {scan.items.size(), row.number + 1, ItemField::amount, std::string(text)});
+  }
+  for (ItemField f = ItemField::key; position(f) <= kItemFields; f = next(f)) {
+    if (!written_as_held(record_03_write(f))) continue;
+    const std::string_view held = field(row.fields, f);
+    if (held.find(kRecordSeparator) == std::string_view::npos) continue;
+    scan.separator_problems.push_back({scan.items.size(), row.number + 1, f, std::string(held)});
   }
   scan.items.push_back(BatchItem{row.offset, row.length, amount.value_or(0)});
 }
@@ -92,6 +101,7 @@ Batch make_batch(EditableTable shipments, ItemScan items) {
                std::move(items.items),
                std::move(items.index),
                std::move(items.amount_problems),
+               std::move(items.separator_problems),
                {}};
 }
 

@@ -17,8 +17,8 @@ namespace zorpcot {
 // What one pass over the items file finds: the file, held open, and its name; how many rows it has
 // and the row that cannot be read as written, if any (the pass stops there); the items written
 // under some shipment, filed by shipment key, with where each lies and its amount, the amounts that
-// cannot be written, and the first of these items with too few fields; and the fields of the file's
-// first row.
+// cannot be written, the fields written as held that hold the record separator, and the first of
+// these items with too few fields; and the fields of the file's first row.
 struct ItemScan {
   File file;
   std::string path;
@@ -27,7 +27,8 @@ struct ItemScan {
   std::optional<RowProblem> problem;
   std::vector<BatchItem> items;
   ItemIndex index;
-  std::vector<ItemAmountProblem> amount_problems;
+  std::vector<ItemFieldProblem> amount_problems;
+  std::vector<ItemFieldProblem> separator_problems;
   std::optional<ShortRow> first_short_row;
   EditableRow first_row;
 };

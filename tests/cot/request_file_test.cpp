@@ -233,7 +233,6 @@ TEST_F(RequestFileTest, RecordsCarryTheFieldsAsHeldAndTheAmountsInHundredths) {
       items.push_back({key, "P", "2", cases[i].text, "C", "D", "u", "99"});
     }
   }
-  shipments.push_back(shipment_row({{13, "a|b"}, {50, "none"}}));
   ASSERT_TRUE(write());
 
   const std::vector<std::string> lines = lines_of(copy());
@@ -248,10 +247,7 @@ TEST_F(RequestFileTest, RecordsCarryTheFieldsAsHeldAndTheAmountsInHundredths) {
       EXPECT_EQ(lines.at(line++), "03|P|2|" + c.item + "|C|D|u|" + c.item);
     }
   }
-  // A "|" inside a field is written as it is and so adds a field.
-  EXPECT_EQ(split(lines.at(line), "|").size(), 45u);
-  EXPECT_NE(lines.at(line).find("|F12|a|b|F14|"), std::string::npos);
-  EXPECT_EQ(lines.at(line + 1), "04|8");
+  EXPECT_EQ(lines.at(line), "04|7");
 }
 
 TEST_F(RequestFileTest, TrailerCountsTheShipments) {
@@ -376,8 +372,8 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
-class RequestRefusalTest : public RequestFileTest,
-                           public ::testing::WithParamInterface<RefusalCase> {
+// A batch of the rows a refusal case gives, and what a refused batch leaves.
+class RefusalFixture : public RequestFileTest {
  protected:
   void load(const RefusalCase& c) {
     shipments.push_back(shipment_row(c.first_shipment));
@@ -393,6 +389,9 @@ class RequestRefusalTest : public RequestFileTest,
     EXPECT_FALSE(request.has_value());
   }
 };
+
+class RequestRefusalTest : public RefusalFixture,
+                           public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RequestRefusalTest, NothingIsCreatedAndTheProblemIsReported) {
   const RefusalCase& c = GetParam();
@@ -475,6 +474,82 @@ INSTANTIATE_TEST_SUITE_P(
                      "IMPORTE FUERA DE RANGO EN CAMPO 4 DEL ARTICULO 3: "
                      "-10000000000.5;091R000100736001"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A batch for the separator check, and what becomes of it.
+struct SeparatorCase {
+  RefusalCase batch;  // its lines: none when the batch is written
+  std::string order;  // of the records written (record_order), when it is
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* out) { *out << c.batch.name; }
+
+class RequestSeparatorTest : public RefusalFixture,
+                             public ::testing::WithParamInterface<SeparatorCase> {};
+
+// A "|" in a field a record writes as held would shift every later field of the record, and
+// the service would refuse the whole batch: such a batch is refused, one line per field. A field
+// written otherwise, or not at all, may hold it; every record then keeps its fields in place.
+TEST_P(RequestSeparatorTest, FieldWrittenAsHeldMustNotHoldTheSeparator) {
+  const SeparatorCase& c = GetParam();
+  load(c.batch);
+  const bool written = write();
+  if (!c.batch.lines.empty()) {
+    EXPECT_FALSE(written);
+    expect_nothing_written();
+    EXPECT_EQ(errors(), join(c.batch.lines, "\r\n") + "\r\n");
+    return;
+  }
+  ASSERT_TRUE(written) << errors();
+  EXPECT_EQ(errors(), "<missing>");
+  EXPECT_EQ(record_order(), c.order);
+  for (const std::string& record : lines_of(copy())) {
+    const std::size_t fields = split(record, "|").size();
+    if (record.starts_with("02")) EXPECT_EQ(fields, 44u) << record;
+    if (record.starts_with("03")) EXPECT_EQ(fields, 8u) << record;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RequestSeparatorTest,
+    ::testing::Values(
+        SeparatorCase{{"ShipmentFieldCarried",
+                       {{12, "A|B SA"}},
+                       {},
+                       1,
+                       {"SEPARADOR | EN CAMPO 12 DE LA LINEA 1: A|B SA;091R000100736001"}}},
+        SeparatorCase{{"SalesPointJoinedIntoTheUniqueNumber",
+                       {{4, "0|01"}},
+                       {},
+                       1,
+                       {"SEPARADOR | EN CAMPO 4 DE LA LINEA 1: 0|01;091R0|0100736001"}}},
+        SeparatorCase{{"ItemFieldCarried",
+                       {},
+                       {{"A1X", "p3", "1", "1", "C", "X|Y", "u", "9"}},
+                       1,
+                       {"SEPARADOR | EN CAMPO 6 DEL ARTICULO 3: X|Y;091R000100736001"}}},
+        SeparatorCase{{"EveryFieldUnderEveryShipment",
+                       {{12, "A|B SA"}, {50, "A"}},
+                       {{"A2X", "a|", "1", "1", "C", "X|\x01", "u", "9"}},
+                       2,
+                       {"SEPARADOR | EN CAMPO 12 DE LA LINEA 1: A|B SA;091R000100736001",
+                        "SEPARADOR | EN CAMPO 2 DEL ARTICULO 3: a|;091R000100736001",
+                        "SEPARADOR | EN CAMPO 6 DEL ARTICULO 3: X|<01>;091R000100736001",
+                        "SEPARADOR | EN CAMPO 2 DEL ARTICULO 3: a|;091R000200736001",
+                        "SEPARADOR | EN CAMPO 6 DEL ARTICULO 3: X|<01>;091R000200736001"}}},
+        SeparatorCase{{"AmountFieldsAreCheckedAsAmounts",
+                       {{46, "1|2"}},
+                       {{"A1X", "p3", "1", "1|2", "C", "D", "u", "9"}},
+                       1,
+                       {"IMPORTE NO NUMERICO EN CAMPO 46 DE LA LINEA 1: 1|2;091R000100736001",
+                        "IMPORTE NO NUMERICO EN CAMPO 4 DEL ARTICULO 3: 1|2;091R000100736001"}}},
+        SeparatorCase{{"FieldsNotCarriedAsHeld",
+                       {{3, "a|b"}, {26, "9|9"}, {49, "c|d"}, {50, "A1|"}},
+                       {{"A1|x", "p3", "1", "1", "C", "D", "u", "9|9"},
+                        {"B", "b|", "1", "1", "C", "X|Y", "u", "9"}},
+                       1,
+                       {}},
+                      "S091R p3"}),
+    [](const auto& info) { return std::string(info.param.batch.name); });
 
 // The items file as changed after it was read: from byte `at` on it holds `bytes`.
 struct ItemsChange {

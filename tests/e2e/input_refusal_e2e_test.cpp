@@ -377,5 +377,44 @@ TEST(InputRefusal, AmountsMustBeNumbers) {
   }
 }
 
+// A "|" in a field the request file carries as written would shift the later fields of its
+// record, and the service would refuse every shipment of the batch: the batch is refused before
+// anything is written or sent, one line per field, naming the line. A sales point taken from the
+// environment is carried like the caller's own.
+TEST(InputRefusal, SeparatorInACarriedFieldIsRefused) {
+  const test::ShipmentFiles files = test::shipment_files("1A", 2);
+  std::string headers = files.headers;
+  headers.replace(headers.find("DESTINATARIO K001"), 17, "A|B SA");
+  const std::string items = files.items + "K002,P003,1,1,KG,X|Y,kg,1\r\n";
+  struct Case {
+    const char* name;
+    std::string headers;
+    std::string sales_point;  // the environment's; "" for none
+    std::string lines;        // of the error file
+  };
+  const Case cases[] = {
+      {"caller's fields", headers, "",
+       "SEPARADOR | EN CAMPO 12 DE LA LINEA 1: A|B SA;1A0010001<DOC>\r\n"
+       "SEPARADOR | EN CAMPO 6 DEL ARTICULO 3: X|Y;1A0020001<DOC>\r\n"},
+      {"sales point from the environment", files.headers, "0|1",
+       "SEPARADOR | EN CAMPO 4 DE LA LINEA 1: 0|1;1A0010|1<DOC>\r\n"
+       "SEPARADOR | EN CAMPO 4 DE LA LINEA 2: 0|1;1A0020|1<DOC>\r\n"
+       "SEPARADOR | EN CAMPO 6 DEL ARTICULO 3: X|Y;1A0020|1<DOC>\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputRun run;
+    if (!c.sales_point.empty()) run.environment["zorpptovtacot"] = c.sales_point;
+    const test::ProcessResult result = run.zorpcot(c.headers, items);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_FALSE(run.sent()) << run.sandbox.log();
+    EXPECT_FALSE(test::exists(run.out + "cotpedido.txt"));
+    // Each line's unique number ends with the generated document number.
+    const std::string errors = slurp(run.out + "zorpcoterro.txt");
+    EXPECT_EQ(std::regex_replace(errors, std::regex("[0-9]{8}\r\n"), "<DOC>\r\n"),
+              c.lines + "ERROR AL TRAMITAR EL COT\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace zorpcot

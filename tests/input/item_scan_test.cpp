@@ -36,7 +36,7 @@ TEST_P(ItemScanTest, KeepsWhereEachItemOfAShipmentLiesAndItsAmount) {
     items.push_back(std::to_string(item.offset) + "+" + std::to_string(item.length) + "=" +
                     std::to_string(item.hundredths));
   }
-  for (const ItemAmountProblem& problem : scan.amount_problems) {
+  for (const ItemFieldProblem& problem : scan.amount_problems) {
     problems.push_back(std::to_string(problem.item) + "@" + std::to_string(problem.line) + ":" +
                        problem.text);
   }
