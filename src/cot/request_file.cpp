@@ -168,9 +168,8 @@ std::optional<Recipients> write_records(Batch& batch, const std::string& company
 // shipment draws a new document number, whose last six digits make the name's sequence.
 // The batch itself is left as it is: the caller applies the number settled on.
 struct CreatedRequestFile {
-  File file;         // invalid when it could not be created; then name_taken() tells whether every
-                     // name drawn was taken
-  std::string path;  // the path tried last
+  File file;                    // invalid when it could not be created
+  std::string path;             // the path tried last
   std::string document_number;  // the first shipment's, as the path was made from it
 };
 
@@ -217,7 +216,9 @@ RequestWrite write_request_file(Batch& batch, const RunSettings& settings,
   if (!batch.shipments.empty()) {
     set_field(batch.shipments.front(), ShipmentField::document_number, std::move(number));
   }
-  if (temporary.name_taken()) {
+  // A file that cannot be created is never sent in its place: the upload would be empty and
+  // the request copy would not be what was sent.
+  if (!temporary.valid()) {
     report.warning("ERROR AL CREAR ARCHIVO\r\n" + path, report.version(), Shown::unless_silent);
     report.error_line("ERROR AL CREAR " + path);
     return {};

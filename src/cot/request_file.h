@@ -36,11 +36,11 @@ std::string request_file_name(const std::string& company_cuit, const EditableRow
 // followed by a record 03 per item of it, record 04) into the temporary directory, and the
 // same bytes into the request copy. The temporary file is the run's own: created only under a
 // name nobody holds (never through a link), readable by its owner only; while its name is
-// taken the first shipment draws a new document number (field 5). A file that cannot be
-// created for another reason loses its writes silently. Gives nothing, writing and creating
-// nothing, when the batch is refused (see request_problems): then a warning notice (unless
-// silent) and one error-file line per problem; likewise, with "ERROR AL CREAR ARCHIVO", when
-// every name drawn was taken, and, deleting what it wrote, with "ARCHIVO MODIFICADO DURANTE LA
+// taken the first shipment draws a new document number (field 5). Gives nothing, writing and
+// creating nothing, when the batch is refused (see request_problems): then a warning notice
+// (unless silent) and one error-file line per problem; likewise, with "ERROR AL CREAR
+// ARCHIVO", when the file cannot be created (every name drawn was taken, or the temporary
+// directory cannot take it), and, deleting what it wrote, with "ARCHIVO MODIFICADO DURANTE LA
 // LECTURA" when an item's row is no longer what the batch recorded.
 RequestWrite write_request_file(Batch& batch, const RunSettings& settings,
                                 const std::string& origin_cuit, Random& random, const Clock& clock,

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "core/line_file.h"
-
 namespace zorpcot {
 namespace {
 
@@ -15,11 +13,7 @@ void end_record(std::string& out) { out += "\r\n"; }
 
 RequestWriter::RequestWriter(File temporary, const std::string& temporary_path,
                              const std::string& copy_path)
-    : temporary_path_(temporary_path),
-      copy_path_(copy_path),
-      file_(std::move(temporary)),
-      copy_pending_(file_.valid()) {
-  if (!copy_pending_) file_ = create_line_file(copy_path);
+    : temporary_path_(temporary_path), copy_path_(copy_path), file_(std::move(temporary)) {
   pending_.reserve(kBlockSize + 4096);
 }
 
@@ -49,7 +43,7 @@ void RequestWriter::close() {
 void RequestWriter::discard() {
   pending_.clear();
   file_.close();
-  delete_file(copy_pending_ ? temporary_path_ : copy_path_);
+  if (copy_pending_) delete_file(temporary_path_);
   copy_pending_ = false;
 }
 

@@ -12,15 +12,11 @@ void end_record(std::string& out);
 
 // The temporary request file and its copy, identical byte for byte: every record, followed by
 // CR LF, goes to the temporary file, and when it is closed the copy is made from it (by the
-// system, with the rights of any file the run creates). When the temporary file cannot be
-// created the records go straight to the copy. Records are gathered and appended in blocks,
-// which keeps a large batch from costing one write per record; a file that could not be
-// created loses its writes silently.
+// system, with the rights of any file the run creates). Records are gathered and appended in
+// blocks, which keeps a large batch from costing one write per record.
 class RequestWriter {
  public:
-  // Takes the temporary file, created at temporary_path by the caller; when it is invalid (it
-  // could not be created), creates the copy instead, empty (replacing any), held without
-  // sharing.
+  // Takes the temporary file, created at temporary_path by the caller.
   RequestWriter(File temporary, const std::string& temporary_path, const std::string& copy_path);
   ~RequestWriter();
   RequestWriter(const RequestWriter&) = delete;
@@ -41,8 +37,8 @@ class RequestWriter {
   void flush();
   std::string temporary_path_;
   std::string copy_path_;
-  File file_;  // the temporary file, or the copy when the temporary one could not be created
-  bool copy_pending_ = false;  // the copy is still to be made from the temporary file
+  File file_;                 // the temporary file
+  bool copy_pending_ = true;  // the copy is still to be made from the temporary file
   std::string pending_;
 };
 

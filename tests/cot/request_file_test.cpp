@@ -324,43 +324,36 @@ TEST_F(RequestFileTest, DebugNoticeShowsTheTemporaryPathEvenWhenSilent) {
   EXPECT_EQ(notices(), (std::vector<ShownNotice>{{NoticeKind::information, "", path}}));
 }
 
-struct UncreatableCase {
-  const char* name;
-  bool temporary_fails;  // else the copy fails
-};
-
-void PrintTo(const UncreatableCase& c, std::ostream* out) { *out << c.name; }
-
-class RequestUncreatableTest : public RequestFileTest,
-                               public ::testing::WithParamInterface<UncreatableCase> {};
-
-TEST_P(RequestUncreatableTest, OtherFileIsWrittenAndTheStageGoesOn) {
+// A temporary file that cannot be created is never sent in its place: nothing is written, and
+// the notice and the error line name it.
+TEST_F(RequestFileTest, UncreatableTemporaryFileWritesNothingAndSaysSo) {
   shipments = {shipment_row({{50, "A"}})};
   items = {item_row("A", "a")};
-  const std::string expected = "01|20111111112\r\n02|20230809|091R000100736001|20230809|F7|";
-  std::string written;
-  if (GetParam().temporary_fails) {
-    settings.temp_dir = dir.file("no-such-folder") + "/";
-    ASSERT_TRUE(write());
-    written = copy();
-    EXPECT_FALSE(std::filesystem::exists(request->path));
-  } else {
-    dir.mkdir("out/cotpedido.txt");  // a folder in the copy's place
-    ASSERT_TRUE(write());
-    written = temporary();
-    EXPECT_TRUE(std::filesystem::is_directory(settings.request_copy_file));
-  }
-  EXPECT_TRUE(written.starts_with(expected)) << written;
+  settings.temp_dir = dir.file("no-such-folder") + "/";
+  ASSERT_FALSE(write());
+  const std::string path = settings.temp_dir + "TB_20111111112_10_20230809_736001.TXT";
+  EXPECT_EQ(copy(), "<missing>");
+  EXPECT_EQ(notices(), (std::vector<ShownNotice>{{NoticeKind::warning, "ZORPCOT 4.0",
+                                                  "ERROR AL CREAR ARCHIVO\r\n" + path}}));
+  EXPECT_EQ(errors(), "ERROR AL CREAR " + path + "\r\n");
+}
+
+// A copy that cannot be made (a folder in its place) does not keep the request from being
+// written and sent.
+TEST_F(RequestFileTest, UncreatableCopyLeavesTheRequestWritten) {
+  shipments = {shipment_row({{50, "A"}})};
+  items = {item_row("A", "a")};
+  dir.mkdir("out/cotpedido.txt");
+  ASSERT_TRUE(write());
+  const std::string written = temporary();
+  EXPECT_TRUE(std::filesystem::is_directory(settings.request_copy_file));
+  EXPECT_TRUE(written.starts_with("01|20111111112\r\n02|20230809|091R000100736001|20230809|F7|"))
+      << written;
   EXPECT_TRUE(written.ends_with("|2000\r\n03|a|1|100|C|D|u|100\r\n04|1\r\n")) << written;
   EXPECT_EQ(request->recipients.size(), 1u);
   EXPECT_TRUE(notices().empty());
   EXPECT_EQ(errors(), "<missing>");
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, RequestUncreatableTest,
-                         ::testing::Values(UncreatableCase{"TemporaryFolderMissing", true},
-                                           UncreatableCase{"FolderInPlaceOfCopy", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
   const char* name;

@@ -159,6 +159,33 @@ TEST(RequestFile, NamesHeldBySomeoneElseAreNeverWrittenThrough) {
   }
 }
 
+// A temporary folder that cannot take the request file (missing, or a file in its place): the
+// run sends nothing, writes no request copy, and names the file it could not create.
+TEST(RequestFile, TemporaryFolderThatCannotTakeTheFileSendsNothing) {
+  const char* const cases[] = {"missing", "a file"};
+  for (const std::string what : cases) {
+    SCOPED_TRACE(what);
+    test::TempDir shared;
+    test::CotSandbox sandbox(shared.mkdir("sandbox"), {}, kPassword);
+    SandboxRun run(sandbox, "1A", 2);
+    const std::string folder =
+        what == "missing" ? run.dir.file("missing") : run.dir.write("plain", "NOT A FOLDER\r\n");
+    for (const auto& [name, value] : run.system.temporary_environment(folder)) {
+      run.environment[name] = value;
+    }
+
+    const test::ProcessResult result = run.zorpcot();
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(sandbox.log().find("POST"), std::string::npos) << sandbox.log();
+    EXPECT_FALSE(test::exists(run.out + "cotpedido.txt"));
+    const std::string errors = slurp(run.out + "zorpcoterro.txt");
+    const std::string path = run.system.temporary_folder(folder) + "TB_20111111112_10_";
+    EXPECT_EQ(errors.rfind("ERROR AL CREAR " + path, 0), 0u) << errors;
+    EXPECT_TRUE(errors.ends_with(".TXT\r\nERROR AL TRAMITAR EL COT\r\n")) << errors;
+  }
+}
+
 // Plant and door (header fields 47 and 48) become part of the request file's name: on Linux a
 // backslash or a colon is an ordinary character of a file name, a "/" or a NUL byte would
 // leave the folder; Windows also refuses the backslash and the characters it reserves.
