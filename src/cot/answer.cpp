@@ -13,6 +13,7 @@
 #include "core/conversions.h"
 #include "core/fault_handler.h"
 #include "cot/xml_reader.h"
+#include "util/ascii.h"
 
 namespace zorpcot {
 
@@ -24,12 +25,13 @@ constexpr int kReprocessedCode = 17;
 // CR and LF among them) as "?", so that no value of the answer can end a result line early,
 // forge another, or reach a console as a control sequence. The text as it stands in the answer
 // when it has none, else a view of changed, which holds the changed text.
+bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
 std::string_view text_of(const XmlDocument& answer, XmlNodeId element, std::string& changed) {
   const std::string_view text = answer.text(element);
-  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
-  if (std::none_of(text.begin(), text.end(), control)) return text;
+  if (std::none_of(text.begin(), text.end(), is_control)) return text;
   changed.assign(text);
-  std::replace_if(changed.begin(), changed.end(), control, '?');
+  std::replace_if(changed.begin(), changed.end(), is_control, '?');
   return changed;
 }
 
@@ -163,6 +165,14 @@ AnswerOutcome interpret_answer(std::string answer_text) {
     add_shipment(answer, index, remito, outcome);
   });
   return outcome;
+}
+
+std::string as_read_from_answer(std::string_view sent) {
+  while (!sent.empty() && is_blank_char(sent.front())) sent.remove_prefix(1);
+  while (!sent.empty() && is_blank_char(sent.back())) sent.remove_suffix(1);
+  std::string text(sent);
+  std::replace_if(text.begin(), text.end(), is_control, '?');
+  return text;
 }
 
 }  // namespace zorpcot

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/answer_outcome.h"
 
@@ -14,5 +15,9 @@ namespace zorpcot {
 // answer ends is incomplete. Control characters of every value read become "?". Never fails:
 // an unreadable answer is read as far as it goes. The outcome holds the answer's text.
 AnswerOutcome interpret_answer(std::string answer);
+
+// A value sent to the service as a reading of its answer gives it back: without the blanks
+// around it (the answer's values are trimmed) and with its control characters as "?".
+std::string as_read_from_answer(std::string_view sent);
 
 }  // namespace zorpcot

@@ -9,6 +9,7 @@
 
 #include "core/fault_handler.h"
 #include "core/shipment_view.h"
+#include "cot/answer.h"
 #include "cot/request_records.h"
 
 namespace zorpcot {
@@ -19,7 +20,7 @@ std::vector<std::optional<std::size_t>> answer_entries(const Batch& batch,
                                                        const AnswerOutcome& answer) {
   std::unordered_map<std::string, std::deque<std::size_t>> waiting;  // in file order
   for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
-    waiting[unique_number(batch.shipments[i])].push_back(i);
+    waiting[as_read_from_answer(unique_number(batch.shipments[i]))].push_back(i);
   }
   std::vector<std::optional<std::size_t>> entries(batch.shipments.size());
   for (std::size_t j = 0; j < answer.shipment_count(); ++j) {

@@ -155,6 +155,40 @@ TEST(ResultsFile, EveryShipmentHasItsExactLine) {
   EXPECT_EQ(test::results_schema_problems(run.results()), "");
 }
 
+// The caller wrote blanks around a part of the unique number ("comma space" files) or a control
+// byte inside one: the answer gives the number back trimmed and with the byte as "?", and the
+// shipment is still matched to its entry, as in the output file.
+TEST(ResultsFile, UniqueNumbersAreMatchedAsTheAnswerGivesThemBack) {
+  ResultsRun run;
+  const std::string control_in_number = std::string("1A\x01") + "002";
+  run.dir.write("in/zorpcotcabe.csv",
+                test::header_line(" 1A001", "K001") + test::header_line(control_in_number, "K002"));
+  test::CotSandbox sandbox(run.dir.mkdir("sandbox"), {}, kPassword);
+
+  const test::ProcessResult result = run.zorpcot(sandbox.host());
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  const std::vector<std::string> sent = run.sent_numbers();
+  ASSERT_EQ(sent.size(), 2u);
+  const std::vector<std::string> lines = test::results_lines(run.results());
+  ASSERT_EQ(lines.size(), 3u) << slurp(run.results());
+  const std::string unique[] = {" 1A0010001" + sent[0], "1A\\u00010020001" + sent[1]};
+  const std::string cot[] = {"0001000100000001", "0002000100000001"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(lines[i].find("\"unique_number\":\"" + unique[i] + "\""), std::string::npos)
+        << lines[i];
+    EXPECT_NE(lines[i].find("\"outcome\":\"accepted\",\"cot\":\"" + cot[i] + "\""),
+              std::string::npos)
+        << lines[i];
+  }
+  EXPECT_NE(lines[2].find("\"counts\":{\"accepted\":2,"), std::string::npos) << lines[2];
+  const std::string output = slurp(run.out + "zorpcot.csv");
+  EXPECT_EQ(output.rfind("NUEVO COT    ,1A0010001" + sent[0] + ",", 0), 0u) << output;
+  EXPECT_NE(output.find("\r\nNUEVO COT    ,1A?0020001" + sent[1] + ","), std::string::npos)
+      << output;
+}
+
 // How a run can end: the run line (the shipment lines, when the batch was read, tell of no
 // answer) and the exit status with and without ZORPCOT_EXIT_STATUS=outcome.
 TEST(ResultsFile, EachEndHasItsRunLineAndExitStatus) {
