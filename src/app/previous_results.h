@@ -7,14 +7,16 @@
 
 namespace zorpcot {
 
-// Deletes one result file of the previous run when it exists; true when it no longer exists
-// afterwards. When it is still there: the error-file line "ERROR AL BORRAR " + name and the
-// warning "ERROR AL BORRAR ARCHIVO" (unless silent, or always when that line could not be
-// written), and false.
-bool delete_previous_result(const std::string& path, Report& report);
+// What clear_every_previous_result cleared.
+struct ClearedResults {
+  bool results_file = false;  // this run's lines can go to the results file
+  bool all = false;
+};
 
-// Deletes the previous run's output file, error file (long, then short name), request copy and
-// answer file in that order; stops at the first that cannot be deleted.
-bool clear_previous_results(const RunSettings& settings, Report& report);
+// Deletes the previous run's results file first, so that every later end of the run can be
+// written to it, then the other result files (clear_previous_results). When the results file
+// cannot be deleted, the others are still cleared before it is reported, so that none of them
+// keeps the earlier run's lines and the report stays in the error file.
+ClearedResults clear_every_previous_result(const RunSettings& settings, Report& report);
 
 }  // namespace zorpcot

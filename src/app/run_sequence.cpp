@@ -108,8 +108,7 @@ bool refuse_missing_jurisdiction(ArgumentSplit& split, const Environment& enviro
   derive_settings(split.positions, environment, settings);
   erase_secret(split.positions[3]);
   erase_secret(settings.password);
-  const bool cleared = delete_previous_result(settings.results_file, report);
-  if (cleared) clear_previous_results(settings, report);
+  const bool cleared = clear_every_previous_result(settings, report).results_file;
   report.problem(text, Shown::always);
   return cleared;
 }
@@ -173,10 +172,9 @@ void delete_temporary_request(const std::string& path, Report& report) {
 // The run from the clearing of the previous results on: every stage and early end.
 RunResult run_batch(RunSettings& settings, InstallationLoad& installation, Platform& platform,
                     Report& report, RunProgress& progress) {
-  // The results file first: once it is gone, every later end can be written to it.
-  if (!delete_previous_result(settings.results_file, report)) return ended(RunOutcome::ended_early);
-  progress.results_cleared = true;
-  if (!clear_previous_results(settings, report)) return ended(RunOutcome::ended_early);
+  const ClearedResults cleared = clear_every_previous_result(settings, report);
+  progress.results_cleared = cleared.results_file;
+  if (!cleared.all) return ended(RunOutcome::ended_early);
   if (!installation.installation) {
     report.warning(installation.problem.notice, settings.version_title, Shown::always);
     report.error_line(installation.problem.error_line);

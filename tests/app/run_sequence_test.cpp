@@ -178,13 +178,16 @@ TEST(RunSequence, UndeletableOutputFileEndsTheRunAndLeavesTheLaterFiles) {
   }
 }
 
-// The previous run's results file cannot be deleted: the run ends before anything else, and
-// writes no line to that file, which the caller would take for a part of this run's.
-TEST(RunSequence, UndeletableResultsFileEndsTheRunFirst) {
+// The previous run's results file cannot be deleted: the run ends after clearing the other
+// result files, so that none keeps the earlier run's lines, and writes no line to the results
+// file, which the caller would take for a part of this run's.
+TEST(RunSequence, UndeletableResultsFileEndsTheRunAfterClearingTheOthers) {
   RunFixture fixture;
   const std::string results = fixture.out + "zorpcot.jsonl";
   fixture.dir.write("out/zorpcot.jsonl", "{\"record\":\"run\"}\n");
-  fixture.dir.write("out/zorpcot.csv", "previous\r\n");
+  for (const char* name : {"zorpcot.csv", "zorpcoterro.txt", "cotpedido.txt", "cotrespuesta.xml"}) {
+    fixture.dir.write(std::string("out/") + name, "previous\r\n");
+  }
   test::LockedFile lock(results);
   ASSERT_TRUE(lock.locked());
 
@@ -193,7 +196,9 @@ TEST(RunSequence, UndeletableResultsFileEndsTheRunFirst) {
 
   EXPECT_EQ(outcome, Kind::ended_early);
   EXPECT_EQ(slurp(results), "{\"record\":\"run\"}\n");
-  EXPECT_EQ(slurp(fixture.out + "zorpcot.csv"), "previous\r\n");
+  for (const char* name : {"zorpcot.csv", "cotpedido.txt", "cotrespuesta.xml"}) {
+    EXPECT_EQ(slurp(fixture.out + name), "<missing>") << name;
+  }
   EXPECT_EQ(slurp(fixture.out + "zorpcoterro.txt"), "ERROR AL BORRAR " + results + "\r\n");
 }
 
