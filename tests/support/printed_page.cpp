@@ -231,7 +231,9 @@ void expect_same_page(const std::string& printed, const std::string& pdf, const 
     const PrintedWord& d = in_pdf[i].word;
     SCOPED_TRACE(d.text + " on paper as " + p.text);
     const bool own_values = run_specific(d.text, run_values) && run_specific(p.text, run_values);
-    if (!own_values) EXPECT_EQ(p.text, d.text);
+    if (!own_values) {
+      EXPECT_EQ(p.text, d.text);
+    }
     EXPECT_NEAR(p.x, d.x, kTolerance);
     EXPECT_NEAR(p.right - p.x, d.right - d.x, kTolerance);  // the same size of a monospace face
     double shift = 0;  // the printed word's baseline below the PDF's

@@ -19,7 +19,7 @@ std::string header_line(const std::string& part2, const std::string& key) {
 ShipmentFiles shipment_files(const std::string& prefix, int count) {
   ShipmentFiles files;
   for (int n = 1; n <= count; ++n) {
-    char place[8];
+    char place[12];  // room for any int, so that the compiler sees no cut
     std::snprintf(place, sizeof place, "%03d", n);
     const std::string key = "K" + std::string(place);
     files.headers += header_line(prefix + place, key);
