@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -76,8 +78,13 @@ TEST(QtFreeRun, ConsoleRunWritingAPdfMapsNoQtLibrary) {
     EXPECT_EQ(maps.find("libQt6"), std::string::npos);
     EXPECT_EQ(maps.find("zorpcot-desktop"), std::string::npos);
 
-    const int writer = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK);
-    EXPECT_GE(writer, 0);
+    // The gate opens once the viewer has reached it, which may be after it was started.
+    int writer = -1;
+    while ((writer = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(writer, 0) << std::strerror(errno);
     EXPECT_EQ(process.wait_for_exit(), 0) << process.errors();
     ::close(writer);
     EXPECT_EQ(slurp(run.out + "cot.pdf").rfind("%PDF-1.3", 0), 0u);
