@@ -71,15 +71,18 @@ TEST(RequestFile, RunsSharingTheTemporaryFolderEachSendTheirOwnBatch) {
     for (const auto& [name, value] : first.system.temporary_environment(tmp)) {
       first.environment[name] = second.environment[name] = value;
     }
-    std::thread other([&second] { second.zorpcot(); });
-    first.zorpcot();
+    test::ProcessResult second_result;
+    std::thread other([&] { second_result = second.zorpcot(); });
+    const test::ProcessResult first_result = first.zorpcot();
     other.join();
     if (!first.recorded_own_batch("1A", kShipments) ||
         !second.recorded_own_batch("2B", kShipments)) {
       ++mixed;
       ADD_FAILURE() << "pair " << pair << ":\n"
-                    << slurp(first.out + "zorpcot.csv") << "--\n"
-                    << slurp(second.out + "zorpcot.csv");
+                    << slurp(first.out + "zorpcot.csv") << "(exit status "
+                    << first_result.exit_status << ") " << first_result.err << "--\n"
+                    << slurp(second.out + "zorpcot.csv") << "(exit status "
+                    << second_result.exit_status << ") " << second_result.err;
     }
   }
   EXPECT_EQ(mixed, 0) << "of " << pairs << " pairs";
