@@ -25,6 +25,38 @@ std::vector<std::string> shipment_keys(const EditableTable& shipments) {
   return keys;
 }
 
+// Every field record 03 writes as held lies from first_carried to last_carried.
+constexpr bool held_fields_are_carried() {
+  for (ItemField f = ItemField::key; position(f) <= kItemFields + 1; f = next(f)) {
+    const bool carried = f >= ItemField::first_carried && f <= ItemField::last_carried;
+    if (written_as_held(record_03_write(f)) && !carried) return false;
+  }
+  return true;
+}
+static_assert(held_fields_are_carried());
+
+// Notes each field of the row that record 03 writes as held and that holds the record
+// separator. A row's fields lie one after another in its bytes, so one search over those from
+// first_carried to last_carried clears a whole row, as it does most rows: looking each field up
+// would cost the large batch's scan about a tenth more.
+void note_separators(const ScannedRow& row, ItemScan& scan) {
+  if (row.fields.size() >= position(ItemField::last_carried)) {
+    const std::string_view first = field(row.fields, ItemField::first_carried);
+    const std::string_view last = field(row.fields, ItemField::last_carried);
+    const std::string_view carried(
+        first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data()));
+    if (carried.find(kRecordSeparator) == std::string_view::npos) return;
+  }
+  for (ItemField f = ItemField::key; position(f) <= kItemFields; f = next(f)) {
+    const std::string_view text = field(row.fields, f);
+    if (!written_as_held(record_03_write(f)) ||
+        text.find(kRecordSeparator) == std::string_view::npos) {
+      continue;
+    }
+    scan.separator_problems.push_back({scan.items.size(), row.number + 1, f, std::string(text)});
+  }
+}
+
 // Notes the item of the row: where it lies, its amount, and the fields that cannot be written
 // as they stand: its amount text when that cannot be written, each field record 03 writes as
 // held that holds the record separator.
@@ -35,12 +67,7 @@ void add_item(const ScannedRow& row, ItemScan& scan) {
     scan.amount_problems.push_back(
         {scan.items.size(), row.number + 1, ItemField::amount, std::string(text)});
   }
-  for (ItemField f = ItemField::key; position(f) <= kItemFields; f = next(f)) {
-    if (!written_as_held(record_03_write(f))) continue;
-    const std::string_view held = field(row.fields, f);
-    if (held.find(kRecordSeparator) == std::string_view::npos) continue;
-    scan.separator_problems.push_back({scan.items.size(), row.number + 1, f, std::string(held)});
-  }
+  note_separators(row, scan);
   scan.items.push_back(BatchItem{row.offset, row.length, amount.value_or(0)});
 }
 
