@@ -94,11 +94,11 @@ bool results_recordable(const Batch& batch, Report& report) {
 }
 
 // The run argument names no jurisdiction. The previous results in the output folder it names
-// are cleared first, so that the caller never takes them for this run's, and the error file
-// says why; an argument that asks for the usage notice is a person's, and touches no file.
-// True when the previous results file was cleared, the first of them.
+// are cleared first (in this run's turn), so that the caller never takes them for this run's,
+// and the error file says why; an argument that asks for the usage notice is a person's, and
+// touches no file. True when the previous results file was cleared, the first of them.
 bool refuse_missing_jurisdiction(ArgumentSplit& split, const Environment& environment,
-                                 RunSettings& settings, Report& report) {
+                                 RunSettings& settings, Report& report, FileLock& turn) {
   const std::string text = "FALTA INDICAR JURISDICCION...";
   if (split.asks_help) {
     erase_secret(split.positions[3]);
@@ -108,6 +108,7 @@ bool refuse_missing_jurisdiction(ArgumentSplit& split, const Environment& enviro
   derive_settings(split.positions, environment, settings);
   erase_secret(split.positions[3]);
   erase_secret(settings.password);
+  turn = FileLock::wait_for(settings.turn_lock_file);
   const bool cleared = clear_every_previous_result(settings, report).results_file;
   report.problem(text, Shown::always);
   return cleared;
@@ -169,9 +170,11 @@ void delete_temporary_request(const std::string& path, Report& report) {
       Shown::unless_silent);
 }
 
-// The run from the clearing of the previous results on: every stage and early end.
+// The run from the clearing of the previous results on (in this run's turn): every stage and
+// early end.
 RunResult run_batch(RunSettings& settings, InstallationLoad& installation, Platform& platform,
-                    Report& report, RunProgress& progress) {
+                    Report& report, RunProgress& progress, FileLock& turn) {
+  turn = FileLock::wait_for(settings.turn_lock_file);
   const ClearedResults cleared = clear_every_previous_result(settings, report);
   progress.results_cleared = cleared.results_file;
   if (!cleared.all) return ended(RunOutcome::ended_early);
@@ -231,6 +234,11 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
               const std::string& executable_dir) {
   Operation op("run");
   const LocalTime started = platform.clock.now();
+  // Runs sharing the output folder take turns: a run's turn begins before it clears the previous
+  // results and ends after its result files are closed (the report holds them open). When the
+  // lock file cannot be opened, the run goes on without a turn, and the unwritable output folder
+  // is reported where its files are written.
+  FileLock turn;
   RunSettings settings;
   Report report(platform.notices, settings);
 
@@ -252,12 +260,12 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
   RunResult result = ended(RunOutcome::missing_jurisdiction);
   if (split.outcome == ArgumentSplit::Outcome::missing_jurisdiction) {
     progress.results_cleared =
-        refuse_missing_jurisdiction(split, platform.environment, settings, report);
+        refuse_missing_jurisdiction(split, platform.environment, settings, report, turn);
   } else {
     derive_settings(split.positions, platform.environment, settings);
     erase_secret(split.positions[3]);  // the password: the settings hold the one copy needed
     settings.form_picture_dir = installed_data_directory(executable_dir);
-    result = run_batch(settings, installation, platform, report, progress);
+    result = run_batch(settings, installation, platform, report, progress, turn);
   }
   if (progress.results_cleared) {
     result.counts = record_results(progress, result.outcome, started, platform.clock, report);

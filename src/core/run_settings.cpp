@@ -99,6 +99,7 @@ void derive_settings(const std::vector<std::string>& positions, const Environmen
   settings.request_copy_file = settings.output_dir + "cotpedido.txt";
   settings.answer_file = settings.output_dir + "cotrespuesta.xml";
   settings.results_file = settings.output_dir + "zorpcot.jsonl";
+  settings.turn_lock_file = settings.output_dir + "zorpcot.lock";
 }
 
 std::string usage_title() {

@@ -47,6 +47,9 @@ struct RunSettings {
   std::string request_copy_file;
   std::string answer_file;
   std::string results_file;  // one JSON line per shipment, then one for the run
+  // Locked by a run from the clearing of the previous results to its end, so that runs sharing
+  // the output folder take turns; left in place.
+  std::string turn_lock_file;
   // The installed form pictures' folder, with its separator ("" for none): a form picture that
   // is not in the working directory is taken from there.
   std::string form_picture_dir;

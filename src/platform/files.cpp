@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <utility>
+
 namespace zorpcot {
 
 File::~File() { close(); }
@@ -14,6 +16,16 @@ File& File::operator=(File&& other) noexcept {
     handle_ = other.handle_;
     name_taken_ = other.name_taken_;
     other.handle_ = kNoFileHandle;
+  }
+  return *this;
+}
+
+FileLock::~FileLock() { release(); }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    file_ = std::move(other.file_);
   }
   return *this;
 }

@@ -81,9 +81,36 @@ class File {
   void close();
 
  private:
+  friend class FileLock;
   explicit File(FileHandle handle) : handle_(handle) {}
   FileHandle handle_ = kNoFileHandle;
   bool name_taken_ = false;
+};
+
+// An exclusive lock on a whole file, which another process asking for it waits for. Held until
+// destroyed; the system frees it when the process ends in any way, so no lock outlives its
+// holder. The file is never deleted: a run that had opened it before the deletion would lock a
+// file no later run sees.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(FileLock&& other) noexcept = default;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // Opens the file for reading and writing, shared with other processes (created when missing),
+  // and waits until its lock is this process's; not held when the file cannot be opened or
+  // locked (a missing or read-only folder, a folder of that name).
+  static FileLock wait_for(const std::string& path);
+
+  bool held() const { return file_.valid(); }
+
+ private:
+  // Gives the lock back and closes the file; nothing when not held.
+  void release();
+  File file_;
 };
 
 // Makes `to` a copy of the closed file `from`, with the rights of any file the run creates

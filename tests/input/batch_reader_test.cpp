@@ -434,7 +434,9 @@ TEST(InputLimitsInARun, RunEndsWithoutRequestFileOrConnection) {
     EXPECT_EQ(result.outcome, RunOutcome::input_refused) << problem;
     EXPECT_EQ(fake.notices.shown,
               (std::vector<ShownNotice>{{NoticeKind::warning, "ZORPCOT 4.0", problem}}));
-    EXPECT_EQ(folder_names(out), (std::vector<std::string>{"zorpcot.jsonl", "zorpcoterro.txt"}));
+    // The results and error files, and the lock file of the run's turn, left in place.
+    EXPECT_EQ(folder_names(out),
+              (std::vector<std::string>{"zorpcot.jsonl", "zorpcot.lock", "zorpcoterro.txt"}));
     EXPECT_EQ(slurp(out + "zorpcoterro.txt"), problem + "\r\n");
     EXPECT_TRUE(folder_names(temp).empty()) << "a request file was written";
   }

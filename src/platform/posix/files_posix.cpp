@@ -167,6 +167,22 @@ void File::close() {
   handle_ = kNoFileHandle;
 }
 
+FileLock FileLock::wait_for(const std::string& path) {
+  FileLock lock;
+  // Read-write, since an exclusive lock over NFS is a write lock.
+  lock.file_ = File(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  if (!lock.file_.valid()) return lock;
+  int result;
+  do {
+    result = ::flock(descriptor(lock.file_.system_handle()), LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) lock.file_.close();
+  return lock;
+}
+
+// The descriptor is this lock's only one (never inherited by a child): closing it frees the lock.
+void FileLock::release() { file_.close(); }
+
 namespace {
 
 // Copies the whole of one open file into another, in the kernel where it can.

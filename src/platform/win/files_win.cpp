@@ -254,6 +254,36 @@ void File::close() {
   handle_ = kNoFileHandle;
 }
 
+namespace {
+
+// Locks and unlocks cover the file's whole possible range, whatever its size.
+constexpr DWORD kWholeRange = MAXDWORD;
+
+}  // namespace
+
+FileLock FileLock::wait_for(const std::string& path) {
+  FileLock lock;
+  lock.file_ = File(file_handle(open_handle(path, GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS)));
+  OVERLAPPED from_start{};
+  // The handle is synchronous: LockFileEx returns once the lock is this process's.
+  if (lock.file_.valid() &&
+      !LockFileEx(handle_of(lock.file_.system_handle()), LOCKFILE_EXCLUSIVE_LOCK, 0, kWholeRange,
+                  kWholeRange, &from_start)) {
+    lock.file_.close();
+  }
+  return lock;
+}
+
+// Unlocked before the handle closes: a lock closed with its handle is freed only when the
+// system gets to it, which a waiting run would wait for.
+void FileLock::release() {
+  if (!file_.valid()) return;
+  OVERLAPPED from_start{};
+  UnlockFileEx(handle_of(file_.system_handle()), 0, kWholeRange, kWholeRange, &from_start);
+  file_.close();
+}
+
 // CopyFile gives the copy the access rules of the folder it lands in and removes a copy cut short.
 bool copy_file(const std::string& from, const std::string& to) {
   return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
