@@ -14,9 +14,11 @@ struct ClearedResults {
 };
 
 // Deletes the previous run's results file first, so that every later end of the run can be
-// written to it, then the other result files (clear_previous_results). When the results file
-// cannot be deleted, the others are still cleared before it is reported, so that none of them
-// keeps the earlier run's lines and the report stays in the error file.
+// written to it, then the output file, the error file (long, then short name), the request copy
+// and the answer file, stopping at the first of these that cannot be deleted, which the error
+// file and a warning then report (always shown when that line cannot be written). When the
+// results file cannot be deleted, the others are still cleared before it is reported, so that
+// none of them keeps the earlier run's lines and the report stays in the error file.
 ClearedResults clear_every_previous_result(const RunSettings& settings, Report& report);
 
 }  // namespace zorpcot
