@@ -497,8 +497,12 @@ TEST_P(RequestSeparatorTest, FieldWrittenAsHeldMustNotHoldTheSeparator) {
   EXPECT_EQ(record_order(), c.order);
   for (const std::string& record : lines_of(copy())) {
     const std::size_t fields = split(record, "|").size();
-    if (record.starts_with("02")) EXPECT_EQ(fields, 44u) << record;
-    if (record.starts_with("03")) EXPECT_EQ(fields, 8u) << record;
+    if (record.starts_with("02")) {
+      EXPECT_EQ(fields, 44u) << record;
+    }
+    if (record.starts_with("03")) {
+      EXPECT_EQ(fields, 8u) << record;
+    }
   }
 }
 
@@ -509,17 +513,20 @@ INSTANTIATE_TEST_SUITE_P(
                        {{12, "A|B SA"}},
                        {},
                        1,
-                       {"SEPARADOR | EN CAMPO 12 DE LA LINEA 1: A|B SA;091R000100736001"}}},
+                       {"SEPARADOR | EN CAMPO 12 DE LA LINEA 1: A|B SA;091R000100736001"}},
+                      ""},
         SeparatorCase{{"SalesPointJoinedIntoTheUniqueNumber",
                        {{4, "0|01"}},
                        {},
                        1,
-                       {"SEPARADOR | EN CAMPO 4 DE LA LINEA 1: 0|01;091R0|0100736001"}}},
+                       {"SEPARADOR | EN CAMPO 4 DE LA LINEA 1: 0|01;091R0|0100736001"}},
+                      ""},
         SeparatorCase{{"ItemFieldCarried",
                        {},
                        {{"A1X", "p3", "1", "1", "C", "X|Y", "u", "9"}},
                        1,
-                       {"SEPARADOR | EN CAMPO 6 DEL ARTICULO 3: X|Y;091R000100736001"}}},
+                       {"SEPARADOR | EN CAMPO 6 DEL ARTICULO 3: X|Y;091R000100736001"}},
+                      ""},
         SeparatorCase{{"EveryFieldUnderEveryShipment",
                        {{12, "A|B SA"}, {50, "A"}},
                        {{"A2X", "a|", "1", "1", "C", "X|\x01", "u", "9"}},
@@ -528,13 +535,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "SEPARADOR | EN CAMPO 2 DEL ARTICULO 3: a|;091R000100736001",
                         "SEPARADOR | EN CAMPO 6 DEL ARTICULO 3: X|<01>;091R000100736001",
                         "SEPARADOR | EN CAMPO 2 DEL ARTICULO 3: a|;091R000200736001",
-                        "SEPARADOR | EN CAMPO 6 DEL ARTICULO 3: X|<01>;091R000200736001"}}},
+                        "SEPARADOR | EN CAMPO 6 DEL ARTICULO 3: X|<01>;091R000200736001"}},
+                      ""},
         SeparatorCase{{"AmountFieldsAreCheckedAsAmounts",
                        {{46, "1|2"}},
                        {{"A1X", "p3", "1", "1|2", "C", "D", "u", "9"}},
                        1,
                        {"IMPORTE NO NUMERICO EN CAMPO 46 DE LA LINEA 1: 1|2;091R000100736001",
-                        "IMPORTE NO NUMERICO EN CAMPO 4 DEL ARTICULO 3: 1|2;091R000100736001"}}},
+                        "IMPORTE NO NUMERICO EN CAMPO 4 DEL ARTICULO 3: 1|2;091R000100736001"}},
+                      ""},
         SeparatorCase{{"FieldsNotCarriedAsHeld",
                        {{3, "a|b"}, {26, "9|9"}, {49, "c|d"}, {50, "A1|"}},
                        {{"A1|x", "p3", "1", "1", "C", "D", "u", "9|9"},
