@@ -40,9 +40,13 @@ TempDir::TempDir() {
   if (path_.empty()) throw std::runtime_error("cannot create a test folder in " + root.string());
 }
 
-TempDir::~TempDir() {
+bool current_test_failed() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  if (info != nullptr && info->result()->Failed()) {
+  return info != nullptr && info->result()->Failed();
+}
+
+TempDir::~TempDir() {
+  if (current_test_failed()) {
     std::cerr << "kept test folder: " << path_ << "\n";
     return;
   }

@@ -34,4 +34,7 @@ std::string slurp(const std::string& path);
 // True when a regular file exists there, as the system itself tests it; the path as for slurp.
 bool exists(const std::string& path);
 
+// True when the running test has failed so far: its folders are then kept for a look.
+bool current_test_failed();
+
 }  // namespace zorpcot::test

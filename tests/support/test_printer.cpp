@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -159,6 +160,10 @@ TestPrinter::~TestPrinter() {
   cupsd_.reset();
   device_.reset();
   bus_.reset();
+  if (current_test_failed()) {  // the spooler's log and the device's jobs tell what went wrong
+    std::cerr << "kept printer folder: " << dir_ << "\n";
+    return;
+  }
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
 }
