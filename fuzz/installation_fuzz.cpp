@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes as the installation settings file, read from a file as zorpcot reads
-// it: either settings that pass every check or a problem with both of its texts.
+// it: either settings that pass every check (CUITs of 11 digits, hosts whose port a connection
+// can use) or a problem with both of its texts.
 #include <sys/mman.h>
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "core/installation.h"
+#include "util/host_port.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ const std::string& scratch_path() {
   }();
   return path;
 }
+
+bool usable_host(const std::string& text) { return zorpcot::read_host_port(text).port != 0; }
 
 bool eleven_digits(const std::string& text) {
   return text.size() == 11 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -38,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const zorpcot::InstallationLoad load = zorpcot::load_installation(path);
   if (load.installation) {
     const zorpcot::Installation& installation = *load.installation;
-    if (!eleven_digits(installation.company_cuit) || !eleven_digits(installation.origin_cuit)) {
+    if (!eleven_digits(installation.company_cuit) || !eleven_digits(installation.origin_cuit) ||
+        !usable_host(installation.test_host) || !usable_host(installation.production_host)) {
       std::abort();
     }
   } else if (load.problem.notice.empty() || load.problem.error_line.empty()) {

@@ -2,12 +2,14 @@
 
 #include <set>
 #include <tuple>
+#include <variant>
 
 #include "core/ini_reader.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/secrets.h"
 #include "platform/system_paths.h"
+#include "util/host_port.h"
 
 namespace zorpcot {
 namespace {
@@ -49,17 +51,6 @@ bool read_limit(const std::string& text, int high, int& value) {
   return true;
 }
 
-// "", "system", or a host and a port from 1 to 65535 after the last ":".
-bool proxy_setting(const std::string& text) {
-  if (text.empty() || text == "system") return true;
-  const std::size_t colon = text.rfind(':');
-  if (colon == 0 || colon == std::string::npos || colon + 6 < text.size()) return false;
-  const std::string port = text.substr(colon + 1);
-  if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos) return false;
-  const int number = std::stoi(port);
-  return number >= 1 && number <= 65535;
-}
-
 bool digits(std::string_view text) {
   return text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -74,18 +65,97 @@ std::optional<std::string> cuit_digits(const std::string& text) {
   return plain;
 }
 
-// A host written as a URL (a scheme, a path) would reach the name lookup whole.
-bool host_form(const std::string& host) { return host.find_first_of("/\\") == std::string::npos; }
-
 InstallationLoad problem(const std::string& notice, const std::string& error_line) {
   return InstallationLoad{std::nullopt, InstallationProblem{notice, error_line}};
 }
 
-// A value that the settings file holds but the run cannot use.
-InstallationLoad invalid_setting(const std::string& path, const std::string& what) {
-  return problem("CONFIGURACION INVALIDA EN " + path + "\r\n" + what,
-                 "CONFIGURACION INVALIDA EN " + path + ": " + what);
+// The file's text, or the problem when it is missing or cannot be read.
+std::variant<std::string, InstallationLoad> file_text(const std::string& path) {
+  if (!is_regular_file(path)) {
+    return problem("FALTA ARCHIVO DE CONFIGURACION\r\n" + path,
+                   "FALTA ARCHIVO DE CONFIGURACION " + path);
+  }
+  File file = File::open_read(path);
+  if (!file.valid()) {
+    return problem("NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION\r\n" + path,
+                   "NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION " + path);
+  }
+  std::string text;
+  char buffer[1 << 12];
+  while (const std::size_t count = file.read(buffer, sizeof buffer)) text.append(buffer, count);
+  return text;
 }
+
+// Takes the entries of the file's text; the number of its first line that is not INI, or 0.
+// The text holds the passwords: no copy is left behind but the settings' own.
+int take_entries(std::string& text, Entries& entries) {
+  IniText ini = read_ini(text);
+  for (const IniEntry& entry : ini.entries) take_entry(entry, entries);
+  erase_secret(text);
+  for (IniEntry& entry : ini.entries) erase_secret(entry.value);
+  return ini.first_error_line;
+}
+
+// What is wrong with the CUITs, or ""; they are kept as 11 digits.
+std::string cuit_problem(Entries& entries) {
+  Installation& installation = entries.installation;
+  for (const auto& [key, value] :
+       {std::pair<const char*, std::string&>{"company_cuit", installation.company_cuit},
+        {"origin_cuit", installation.origin_cuit}}) {
+    if (!entries.keys.contains(key)) return std::string("FALTA ") + key;
+    const std::optional<std::string> cuit = cuit_digits(value);
+    if (!cuit) return std::string(key) + " DEBE TENER 11 DIGITOS";
+    value = *cuit;
+  }
+  return "";
+}
+
+// What is wrong with the service hosts, or "": a host written as a URL (a scheme, a path)
+// would reach the name lookup whole, and a port no connection can use would fail every run.
+std::string host_problem(Entries& entries) {
+  const Installation& installation = entries.installation;
+  for (const auto& [key, value] :
+       {std::pair<const char*, const std::string&>{"test_host", installation.test_host},
+        {"production_host", installation.production_host}}) {
+    if (value.find_first_of("/\\") != std::string::npos) {
+      return std::string(key) + " DEBE SER host O host:puerto, SIN ESQUEMA NI RUTA: " + value;
+    }
+    if (read_host_port(value).port == 0) {
+      return std::string(key) + " DEBE SER host O host:puerto, CON puerto DE 1 A 65535: " + value;
+    }
+  }
+  return "";
+}
+
+// What is wrong with the proxy, or "": it is "", "system", or a host with a port.
+std::string proxy_problem(Entries& entries) {
+  const std::string& proxy = entries.installation.proxy;
+  if (proxy.empty() || proxy == "system") return "";
+  const HostPort read = read_host_port(proxy);
+  if (!read.host.empty() && read.port.value_or(0) != 0) return "";
+  return "proxy DEBE SER host:puerto O system";
+}
+
+// What is wrong with the exchange limits, or ""; they are kept as numbers.
+std::string limit_problem(Entries& entries) {
+  Installation& installation = entries.installation;
+  for (const auto& [key, text, high, value] :
+       {std::tuple<const char*, const std::string&, int, int&>{
+            "exchange_timeout_seconds", entries.exchange_timeout_seconds, 86400,
+            installation.exchange_timeout_seconds},
+        {"max_reply_mib", entries.max_reply_mib, 4096, installation.max_reply_mib}}) {
+    if (!read_limit(text, high, value)) {
+      return std::string(key) + " DEBE SER UN NUMERO ENTERO DE 1 A " + std::to_string(high);
+    }
+  }
+  return "";
+}
+
+// The checks of the settings read, in the file's usual order: each gives what is wrong, or "",
+// and keeps its settings in their final form.
+using SettingCheck = std::string (*)(Entries&);
+constexpr SettingCheck kSettingChecks[] = {cuit_problem, host_problem, proxy_problem,
+                                           limit_problem};
 
 }  // namespace
 
@@ -109,56 +179,17 @@ InstallationLoad load_installation(const std::string& path) {
     }
   } eraser{installation};
   installation.path = path;
-  if (!is_regular_file(path)) {
-    return problem("FALTA ARCHIVO DE CONFIGURACION\r\n" + path,
-                   "FALTA ARCHIVO DE CONFIGURACION " + path);
-  }
-  File file = File::open_read(path);
-  if (!file.valid()) {
-    return problem("NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION\r\n" + path,
-                   "NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION " + path);
-  }
-  std::string text;
-  char buffer[1 << 12];
-  while (const std::size_t count = file.read(buffer, sizeof buffer)) text.append(buffer, count);
-  IniText ini = read_ini(text);
-  for (const IniEntry& entry : ini.entries) take_entry(entry, entries);
-  // The file's text holds the passwords: no copy is left behind but the settings' own.
-  erase_secret(text);
-  for (IniEntry& entry : ini.entries) erase_secret(entry.value);
-  if (ini.first_error_line > 0) {
-    const std::string where = "LINEA " + std::to_string(ini.first_error_line) + " DE " + path;
+  auto text = file_text(path);
+  if (const auto* unread = std::get_if<InstallationLoad>(&text)) return *unread;
+  if (const int line = take_entries(std::get<std::string>(text), entries); line > 0) {
+    const std::string where = "LINEA " + std::to_string(line) + " DE " + path;
     return problem("ERROR EN ARCHIVO DE CONFIGURACION\r\n" + where,
                    "ERROR EN ARCHIVO DE CONFIGURACION, " + where);
   }
-  for (const auto& [key, value] :
-       {std::pair<const char*, std::string&>{"company_cuit", installation.company_cuit},
-        {"origin_cuit", installation.origin_cuit}}) {
-    if (!entries.keys.contains(key)) return invalid_setting(path, std::string("FALTA ") + key);
-    const std::optional<std::string> cuit = cuit_digits(value);
-    if (!cuit) return invalid_setting(path, std::string(key) + " DEBE TENER 11 DIGITOS");
-    value = *cuit;
-  }
-  for (const auto& [key, value] :
-       {std::pair<const char*, const std::string&>{"test_host", installation.test_host},
-        {"production_host", installation.production_host}}) {
-    if (!host_form(value)) {
-      return invalid_setting(path, std::string(key) + " DEBE SER host O host:puerto, SIN " +
-                                       "ESQUEMA NI RUTA: " + value);
-    }
-  }
-  if (!proxy_setting(installation.proxy)) {
-    return invalid_setting(path, "proxy DEBE SER host:puerto O system");
-  }
-  for (const auto& [key, text, high, value] :
-       {std::tuple<const char*, const std::string&, int, int&>{
-            "exchange_timeout_seconds", entries.exchange_timeout_seconds, 86400,
-            installation.exchange_timeout_seconds},
-        {"max_reply_mib", entries.max_reply_mib, 4096, installation.max_reply_mib}}) {
-    if (!read_limit(text, high, value)) {
-      const std::string what =
-          std::string(key) + " DEBE SER UN NUMERO ENTERO DE 1 A " + std::to_string(high);
-      return invalid_setting(path, what);
+  for (const SettingCheck check : kSettingChecks) {
+    if (const std::string what = check(entries); !what.empty()) {
+      return problem("CONFIGURACION INVALIDA EN " + path + "\r\n" + what,
+                     "CONFIGURACION INVALIDA EN " + path + ": " + what);
     }
   }
   return InstallationLoad{installation, {}};

@@ -5,30 +5,16 @@
 
 #include "core/installation.h"
 #include "platform/secrets.h"
-#include "util/ascii.h"
+#include "util/host_port.h"
 
 namespace zorpcot {
 namespace {
 
-// The port text as a number from 1 to 65535, else 0.
-int port_number(std::string_view text) {
-  if (text.empty() || text.size() > 5) return 0;
-  int port = 0;
-  for (char c : text) {
-    if (!is_digit(c)) return 0;
-    port = port * 10 + (c - '0');
-  }
-  return port <= 65535 ? port : 0;
-}
-
 // Splits "name:port" into host and port; a text without ":" keeps the port given.
-void split_host(std::string text, std::string& host, int& port) {
-  const std::size_t colon = text.rfind(':');
-  if (colon != std::string::npos) {
-    port = port_number(std::string_view(text).substr(colon + 1));
-    text.resize(colon);
-  }
-  host = std::move(text);
+void split_host(const std::string& text, std::string& host, int& port) {
+  HostPort read = read_host_port(text);
+  host = std::move(read.host);
+  port = read.port.value_or(port);
 }
 
 // The bytes in base64, in a text reserved up front so that no partial copy is left behind.

@@ -17,7 +17,8 @@ inline constexpr std::string_view kServicePath =
 // The endpoint for the mode: the test service over plain HTTP (default port 80), or the
 // production service over TLS (default port 443) with the installation's ca_file.
 // A host setting "name:port" gives the port; a port that is not 1 to 65535 gives port 0,
-// which the connection refuses to use. With a proxy setting ("host:port", or "system" for the
+// which the connection refuses to use (the settings file's ports are checked when it is
+// loaded; the system's proxy is read here). With a proxy setting ("host:port", or "system" for the
 // one the user's system settings name), the endpoint goes through that proxy, with Basic
 // authorization when proxy_user is given.
 Endpoint service_endpoint(const Installation& installation, ServiceMode mode,

@@ -72,7 +72,8 @@ TEST(Installation, ExchangeLimitsHaveGenerousDefaultsAndAreChecked) {
 }
 
 // CUITs and hosts as installers write them: a CUIT with its usual hyphens is the CUIT; a missing
-// key is named as missing; a host copied as a URL is refused before it reaches a name lookup.
+// key is named as missing; a host copied as a URL is refused before it reaches a name lookup, and
+// a port that no connection can use when the settings are loaded.
 TEST(Installation, CuitsAndHostsAsInstallersWriteThem) {
   test::TempDir dir;
   const struct {
@@ -94,6 +95,19 @@ TEST(Installation, CuitsAndHostsAsInstallersWriteThem) {
        ": test_host DEBE SER host O host:puerto, SIN ESQUEMA NI RUTA: http://host:8080"},
       {"company_cuit = 30712345670\norigin_cuit=30000000000\nproduction_host = cot.example/ws\n",
        "", ": production_host DEBE SER host O host:puerto, SIN ESQUEMA NI RUTA: cot.example/ws"},
+      {"company_cuit = 30712345670\norigin_cuit=30000000000\ntest_host = 127.0.0.1:65535\n"
+       "production_host = cot.example:1\n",
+       "30712345670", ""},
+      {"company_cuit = 30712345670\norigin_cuit=30000000000\ntest_host = 127.0.0.1:0\n", "",
+       ": test_host DEBE SER host O host:puerto, CON puerto DE 1 A 65535: 127.0.0.1:0"},
+      {"company_cuit = 30712345670\norigin_cuit=30000000000\ntest_host = cot.example:\n", "",
+       ": test_host DEBE SER host O host:puerto, CON puerto DE 1 A 65535: cot.example:"},
+      {"company_cuit = 30712345670\norigin_cuit=30000000000\nproduction_host = cot.example:65536\n",
+       "",
+       ": production_host DEBE SER host O host:puerto, CON puerto DE 1 A 65535: cot.example:65536"},
+      {"company_cuit = 30712345670\norigin_cuit=30000000000\nproduction_host = cot.example:44 3\n",
+       "",
+       ": production_host DEBE SER host O host:puerto, CON puerto DE 1 A 65535: cot.example:44 3"},
   };
   for (const auto& c : cases) {
     const std::string path = dir.write("z.conf", "[installation]\n" + c.lines);

@@ -273,27 +273,31 @@ TEST(InputRefusal, Utf8FilesGoOutAsWindows1252) {
 }
 
 // The settings file as installers write it: the CUIT with its usual hyphens is the CUIT; a
-// missing CUIT is named as missing; a host copied as a URL is refused before anything is sent.
+// missing CUIT is named as missing; a host copied as a URL, or with a port no connection can
+// use, is refused before anything is sent.
 TEST(InputRefusal, SettingsAsInstallersWriteThem) {
   const test::ShipmentFiles files = test::shipment_files("1A", 1);
   struct Case {
     const char* name;
     std::string company_cuit;  // "" leaves the line out
     std::string host_scheme;   // written before the sandbox's host:port
+    std::string host_tail;     // written after it
     std::string refusal;       // the line after "CONFIGURACION INVALIDA EN <file>"; "" when sent
   };
   const Case cases[] = {
-      {"hyphenated CUIT", "20-11111111-2", "", ""},
-      {"missing CUIT", "", "", "FALTA company_cuit"},
-      {"host written as a URL", "20111111112", "http://",
+      {"hyphenated CUIT", "20-11111111-2", "", "", ""},
+      {"missing CUIT", "", "", "", "FALTA company_cuit"},
+      {"host written as a URL", "20111111112", "http://", "",
        "test_host DEBE SER host O host:puerto, SIN ESQUEMA NI RUTA: http://{host}"},
+      {"port of six digits", "20111111112", "", "0",
+       "test_host DEBE SER host O host:puerto, CON puerto DE 1 A 65535: {host}0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     InputRun run;
     test::InstallationValues installation;
     installation.company_cuit = c.company_cuit;
-    installation.test_host = c.host_scheme + run.sandbox.host();
+    installation.test_host = c.host_scheme + run.sandbox.host() + c.host_tail;
     run.install(installation);
     if (c.company_cuit.empty()) {
       const std::string written = slurp(run.dir.file("zorpcot.conf"));
