@@ -1,34 +1,42 @@
 #include "app/console_request.h"
 
+#include "core/run_positions.h"
 #include "core/version.h"
 
 namespace zorpcot {
 namespace {
 
+// The width the help's lines fill: a position's default stands at its right edge.
+constexpr std::size_t kLineWidth = 79;
+
+// A position's lines: its number, its meaning and its default in brackets at the right edge
+// ("(required)" for the jurisdiction), then its note, indented.
+std::string position_lines(const RunPositionUse& use) {
+  const std::string number_text = std::to_string(number(use.position));
+  std::string line = std::string(4 - number_text.size(), ' ') + number_text + "  ";
+  line += use.meaning;
+  std::string told = use.required ? "(required)" : "";
+  if (!use.default_told.empty()) told = "[" + std::string(use.default_told) + "]";
+  if (!told.empty()) line += std::string(kLineWidth - line.size() - told.size(), ' ') + told;
+  line += "\n";
+  if (!use.note.empty()) line += "      " + std::string(use.note) + "\n";
+  return line;
+}
+
 // The usage, in ASCII so that every console shows it as written.
 std::string usage(const std::string& settings_file) {
-  return "Usage: zorpcot \"<run argument>\"\n"
-         "       zorpcot --help | --version\n"
-         "\n"
-         "Obtains transport operation codes (COT) for the batch of shipments in the\n"
-         "input folder from the tax agency's COT service, writes the results to the\n"
-         "output folder and prints the receipt or writes it as a PDF.\n"
-         "\n"
-         "The run argument holds up to twelve positions, separated by commas; a blank\n"
-         "position takes the default in brackets:\n"
-         "   1  mode: 0 test service, 1 production service                            [0]\n"
-         "      (/?, /H or AYUDA: the usage notice, as in zorpcot \"/?,X\")\n"
-         "   2  jurisdiction: B, C, S or M                                     (required)\n"
-         "   3  reserved, ignored\n"
-         "   4  the service password                   [default_password of the settings]\n"
-         "   5  silent: S or N                                                        [S]\n"
-         "   6  input folder                                         [the current folder]\n"
-         "   7  output folder                                        [the current folder]\n"
-         "   8  print the receipt: S or N                                             [S]\n"
-         "   9  let the user choose the printer: S or N                               [S]\n"
-         "  10  preview (a PDF: open it in the viewer): S or N                        [S]\n"
-         "  11  write the receipt as a PDF instead of printing: S or N                [N]\n"
-         "  12  name of the PDF and of the print job                                [cot]\n"
+  std::string text =
+      "Usage: zorpcot \"<run argument>\"\n"
+      "       zorpcot --help | --version\n"
+      "\n"
+      "Obtains transport operation codes (COT) for the batch of shipments in the\n"
+      "input folder from the tax agency's COT service, writes the results to the\n"
+      "output folder and prints the receipt or writes it as a PDF.\n"
+      "\n"
+      "The run argument holds up to twelve positions, separated by commas; a blank\n"
+      "position takes the default in brackets:\n";
+  for (const RunPositionUse& use : kRunPositionUses) text += position_lines(use);
+  return text +
          "\n"
          "Example: zorpcot \"0,B,,,S,in,out,S,N,N\"  (the receipt to the default printer)\n"
          "\n"

@@ -10,6 +10,7 @@
 #include "core/fault_handler.h"
 #include "core/installation.h"
 #include "core/report.h"
+#include "core/run_positions.h"
 #include "core/run_settings.h"
 #include "core/shipment_view.h"
 #include "cot/answer.h"
@@ -101,12 +102,12 @@ bool refuse_missing_jurisdiction(ArgumentSplit& split, const Environment& enviro
                                  RunSettings& settings, Report& report, FileLock& turn) {
   const std::string text = "FALTA INDICAR JURISDICCION...";
   if (split.asks_help) {
-    erase_secret(split.positions[3]);
+    erase_secret(text_at(split.positions, RunPosition::password));
     report.warning(text, settings.version_title, Shown::always);
     return false;
   }
   derive_settings(split.positions, environment, settings);
-  erase_secret(split.positions[3]);
+  erase_secret(text_at(split.positions, RunPosition::password));
   erase_secret(settings.password);
   turn = FileLock::wait_for(settings.turn_lock_file);
   const bool cleared = clear_every_previous_result(settings, report).results_file;
@@ -263,7 +264,8 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
         refuse_missing_jurisdiction(split, platform.environment, settings, report, turn);
   } else {
     derive_settings(split.positions, platform.environment, settings);
-    erase_secret(split.positions[3]);  // the password: the settings hold the one copy needed
+    // The password: the settings hold the one copy needed.
+    erase_secret(text_at(split.positions, RunPosition::password));
     settings.form_picture_dir = installed_data_directory(executable_dir);
     result = run_batch(settings, installation, platform, report, progress, turn);
   }

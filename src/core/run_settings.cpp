@@ -1,6 +1,7 @@
 #include "core/run_settings.h"
 
 #include "core/conversions.h"
+#include "core/run_positions.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/system_paths.h"
@@ -9,13 +10,9 @@
 namespace zorpcot {
 namespace {
 
-constexpr std::size_t kPositions = 12;
 // Fixed, not this build's own: older callers and their users know the program by this stamp.
 constexpr const char* kFixedBuildDate = "20230809";
 constexpr const char* kFixedBuildTime = "01:32:31";
-
-// Defaults of positions 3 to 12; position 4's default is the installation's password.
-const char* const kDefaults[kPositions] = {"", "", "", "", "S", "", "", "S", "S", "S", "N", "cot"};
 
 // "Contained in": a is not empty and occurs in b.
 bool contained_in(const std::string& a, const std::string& b) {
@@ -30,6 +27,17 @@ std::vector<std::string> split_at_commas(const std::string& text) {
     positions.push_back(text.substr(start, comma - start));
     if (comma == std::string::npos) return positions;
     start = comma + 1;
+  }
+}
+
+// Gives each blank position from 3 on its default; default_password is position 4's.
+void fill_blank_positions(std::vector<std::string>& positions,
+                          const std::string& default_password) {
+  for (const RunPositionUse& use : kRunPositionUses) {
+    if (use.position <= RunPosition::jurisdiction) continue;  // not filled in: see the table
+    std::string& position = text_at(positions, use.position);
+    if (!is_blank(position)) continue;
+    position = use.position == RunPosition::password ? default_password : use.blank_default;
   }
 }
 
@@ -59,13 +67,14 @@ ArgumentSplit split_run_argument(const std::optional<std::string>& argument,
   } else {
     split.positions = split_at_commas(text);
   }
-  split.positions.resize(kPositions);
-  const bool jurisdiction_missing = !text.empty() && is_blank(split.positions[1]);
-  for (std::size_t i = 2; i < kPositions; ++i) {
-    if (is_blank(split.positions[i])) split.positions[i] = i == 3 ? default_password : kDefaults[i];
-  }
+  std::vector<std::string>& positions = split.positions;
+  positions.resize(kRunPositions);
+  const bool jurisdiction_missing =
+      !text.empty() && is_blank(text_at(positions, RunPosition::jurisdiction));
+  fill_blank_positions(positions, default_password);
   // A substring test kept for older callers: any non-empty piece ("a", "?") asks for help.
-  split.asks_help = contained_in(upper_case(trimmed(split.positions[0])), "/H|/?|AYUDA");
+  split.asks_help =
+      contained_in(upper_case(trimmed(text_at(positions, RunPosition::mode))), "/H|/?|AYUDA");
   if (jurisdiction_missing) {
     split.outcome = ArgumentSplit::Outcome::missing_jurisdiction;
   } else if (split.asks_help) {
@@ -76,17 +85,19 @@ ArgumentSplit split_run_argument(const std::optional<std::string>& argument,
 
 void derive_settings(const std::vector<std::string>& positions, const Environment& environment,
                      RunSettings& settings) {
-  settings.mode = trimmed(positions[0]) == "1" ? ServiceMode::production : ServiceMode::test;
-  settings.jurisdiction = trimmed(positions[1]);
-  settings.password = trimmed(positions[3]);
-  settings.silent = flag_on(positions[4]);
-  settings.input_dir = normalised_directory(trimmed(positions[5]));
-  settings.output_dir = normalised_directory(trimmed(positions[6]));
-  settings.print = flag_on(positions[7]);
-  settings.choose_printer = flag_on(positions[8]);
-  settings.preview = flag_on(positions[9]);
-  settings.pdf = flag_on(positions[10]);
-  settings.pdf_name = trimmed(positions[11]);
+  const auto text = [&positions](RunPosition p) { return trimmed(text_at(positions, p)); };
+  const auto flag = [&positions](RunPosition p) { return flag_on(text_at(positions, p)); };
+  settings.mode = text(RunPosition::mode) == "1" ? ServiceMode::production : ServiceMode::test;
+  settings.jurisdiction = text(RunPosition::jurisdiction);
+  settings.password = text(RunPosition::password);
+  settings.silent = flag(RunPosition::silent);
+  settings.input_dir = normalised_directory(text(RunPosition::input_dir));
+  settings.output_dir = normalised_directory(text(RunPosition::output_dir));
+  settings.print = flag(RunPosition::print);
+  settings.choose_printer = flag(RunPosition::choose_printer);
+  settings.preview = flag(RunPosition::preview);
+  settings.pdf = flag(RunPosition::pdf);
+  settings.pdf_name = text(RunPosition::pdf_name);
   settings.temp_dir = temporary_directory(environment);
 
   settings.header_file = settings.input_dir + "zorpcotcabe.csv";
@@ -107,20 +118,11 @@ std::string usage_title() {
 }
 
 std::string usage_text() {
-  const char* const lines[] = {
-      "",
-      "SINTAXIS DE USO:",
-      "",
-      "Modo de uso: 0=prueba  1=producci\xF3n  DEFAULT=0",
-      "Modo silencioso: S=si  N=no  DEFAULT=S",
-      "Path archivos de entrada: DEFAULT=carpeta corriente",
-      "Path archivos de salida: DEFAULT=carpeta corriente",
-      "Imprime: S=si  N=no  DEFAULT=S",
-      "",
-  };
-  std::string text;
-  for (const char* line : lines) text += std::string(line) + "\r\n";
-  text += std::string("VERSION ") + kVersionTitle + "\r\n";
+  std::string text = "\r\nSINTAXIS DE USO:\r\n\r\n";
+  for (const RunPositionUse& use : kRunPositionUses) {
+    if (!use.notice_line.empty()) text.append(use.notice_line).append("\r\n");
+  }
+  text += std::string("\r\nVERSION ") + kVersionTitle + "\r\n";
   text += std::string("COMPILACION ") + kFixedBuildDate + "-" + kFixedBuildTime + "\r\n";
   return text;
 }
