@@ -160,6 +160,7 @@ struct RunProgress {
   bool results_cleared = false;  // the previous results file is gone: this run's may be written
   std::optional<Batch> batch;
   std::optional<Submission> submission;
+  ReceiptOutcome receipt;
 };
 
 // Deletes the temporary request file after a successful run; a failure is shown unless silent.
@@ -204,8 +205,8 @@ RunResult run_batch(RunSettings& settings, InstallationLoad& installation, Platf
       "NUEVO COT: " + outcome.cot_number + "\r\nCOD. INTEGRIDAD:\r\n" + outcome.integrity_code;
   report.information(message, settings.version_title, Shown::unless_silent);
   if (settings.print) {
-    print_receipt(settings, progress.batch->shipments, outcome, submission.request->recipients,
-                  platform);
+    progress.receipt = print_receipt(settings, progress.batch->shipments, outcome,
+                                     submission.request->recipients, platform, report);
   }
   delete_temporary_request(submission.request->path, report);
   return RunResult{RunOutcome::submitted, {}};
@@ -224,7 +225,7 @@ ShipmentCounts record_results(const RunProgress& progress, RunOutcome outcome,
   }
   const RunSummary summary{outcome, submission ? submission->request_name : "",
                            started, clock.now(),
-                           counts,  report.error_lines()};
+                           counts,  progress.receipt, report.error_lines()};
   report.results_line(run_results_line(summary));
   return counts;
 }

@@ -13,6 +13,10 @@ void Report::warning(const std::string& text, const std::string& title, Shown sh
   notice(NoticeKind::warning, text, title, shown);
 }
 
+void Report::stop(const std::string& text, const std::string& title, Shown shown) {
+  notice(NoticeKind::stop, text, title, shown);
+}
+
 void Report::problem(const std::string& text, Shown shown, Titled titled) {
   warning(text, titled == Titled::version ? version() : std::string(), shown);
   error_line(text);

@@ -37,6 +37,7 @@ class Report {
 
   void information(const std::string& text, const std::string& title, Shown shown);
   void warning(const std::string& text, const std::string& title, Shown shown);
+  void stop(const std::string& text, const std::string& title, Shown shown);
   // A problem: a warning notice (titled with the version unless untitled) and the same text
   // as an error-file line.
   void problem(const std::string& text, Shown shown, Titled titled = Titled::version);

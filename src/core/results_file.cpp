@@ -51,6 +51,36 @@ std::string counts_object(const ShipmentCounts& counts) {
   return out + "}";
 }
 
+const char* receipt_state_name(ReceiptOutcome::State state) {
+  switch (state) {
+    case ReceiptOutcome::State::printed:
+      return "printed";
+    case ReceiptOutcome::State::pdf:
+      return "pdf";
+    case ReceiptOutcome::State::not_printed:
+      return "not_printed";
+    case ReceiptOutcome::State::cancelled:
+      return "cancelled";
+    case ReceiptOutcome::State::not_asked:
+      break;
+  }
+  return "not_asked";
+}
+
+// {"state":...} with the path of a PDF file, the reason it did not come out, and the form
+// picture left out, each only where it applies.
+std::string receipt_object(const ReceiptOutcome& receipt) {
+  std::string out = std::string("{\"state\":\"") + receipt_state_name(receipt.state) + "\"";
+  if (receipt.state == ReceiptOutcome::State::pdf) out += text_member("path", receipt.path);
+  if (receipt.state == ReceiptOutcome::State::not_printed) {
+    out += text_member("reason", receipt.reason);
+  }
+  if (!receipt.missing_form_picture.empty()) {
+    out += text_member("missing_form_picture", receipt.missing_form_picture);
+  }
+  return out + "}";
+}
+
 std::string lines_array(std::span<const std::string> lines) {
   std::string out = "[";
   for (const std::string& line : lines) {
@@ -89,6 +119,7 @@ std::string run_results_line(const RunSummary& run) {
          text_member("started", iso_8601(run.started)) + text_member("ended", iso_8601(run.ended)) +
          ",\"shipments\":" + std::to_string(shipments) +
          ",\"counts\":" + counts_object(run.counts) +
+         ",\"receipt\":" + receipt_object(run.receipt) +
          ",\"error_lines\":" + lines_array(run.error_lines) + "}";
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/answer_outcome.h"
+#include "core/receipt_outcome.h"
 #include "platform/clock.h"
 
 namespace zorpcot {
@@ -60,6 +61,7 @@ struct RunSummary {
   LocalTime started;
   LocalTime ended;
   ShipmentCounts counts;
+  ReceiptOutcome receipt;
   std::span<const std::string> error_lines;  // every line this run gave the error file
 };
 

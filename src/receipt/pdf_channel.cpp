@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "core/report.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
-#include "platform/notices.h"
 #include "receipt/pdf_path.h"
 #include "receipt/receipt_grid.h"
 #include "util/ascii.h"
@@ -49,8 +49,8 @@ std::string opener_error_text(const std::string& path) {
 
 }  // namespace
 
-PdfChannel::PdfChannel(const Clock& clock, Desktop& desktop, Notices& notices)
-    : clock_(clock), desktop_(desktop), notices_(notices) {
+PdfChannel::PdfChannel(const Clock& clock, Desktop& desktop, Report& report)
+    : clock_(clock), desktop_(desktop), report_(report) {
   page_.width = kA4Width;
   page_.height = kA4Height;
 }
@@ -106,7 +106,8 @@ PrintOutcome PdfChannel::end_document() {
   if (!written) return PrintOutcome::failed("NO SE PUEDE ESCRIBIR EL ARCHIVO " + path_);
   if (preview_) status_.reset();
   if (preview_ && !desktop_.open_file(path_)) {
-    notices_.show(NoticeKind::stop, "Error", opener_error_text(path_));
+    // A person asked to see the file and waits for it: shown even in silent mode.
+    report_.stop(opener_error_text(path_), "Error", Shown::always);
   }
   return {};
 }

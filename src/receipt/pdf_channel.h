@@ -13,14 +13,15 @@ namespace zorpcot {
 
 class Clock;
 class Desktop;
-class Notices;
+class Report;
 
 // The PDF kind of the receipt channel: one page written into a PDF 1.3 file in the documents
 // folder (or where the document name says), opened with the desktop's opener when the preview
 // flag is on.
 class PdfChannel final : public ReceiptChannel {
  public:
-  PdfChannel(const Clock& clock, Desktop& desktop, Notices& notices);
+  // The box shown when the opener cannot be started goes through the report.
+  PdfChannel(const Clock& clock, Desktop& desktop, Report& report);
 
   // Never fails: records the preview flag and the page size of the paper (A4, else Letter),
   // always portrait.
@@ -40,13 +41,14 @@ class PdfChannel final : public ReceiptChannel {
   // opener cannot be started, shows the "Error" box with the path. Failed when the file
   // cannot be written whole; then nothing is opened.
   PrintOutcome end_document() override;
+  std::string document_file() const override { return path_; }
 
  private:
   std::string font_resource(const std::string& base_font);
 
   const Clock& clock_;
   Desktop& desktop_;
-  Notices& notices_;
+  Report& report_;
   bool preview_ = false;
   std::string path_;
   File file_;

@@ -42,6 +42,7 @@ class DesktopPrinterChannel final : public ReceiptChannel {
   }
 
   void end_page() override {}
+  std::string document_file() const override { return ""; }
 
   // The preview hides the status window; a direct job keeps it until the job is spooled.
   PrintOutcome end_document() override {

@@ -12,30 +12,46 @@ namespace {
 
 constexpr double kPreviewScale = 1.2;
 
-// Problems with the receipt: a warning by the silent rule, shown all the same when a person
-// is waiting at the screen for the print dialog or the preview; and the same error-file line.
-class ReceiptProblems {
+// What the receipt stage says through the run's report, and what became of the receipt.
+// Problems are warnings by the silent rule, shown all the same when a person is waiting at the
+// screen for the print dialog or the preview, and the same error-file lines.
+class ReceiptReport {
  public:
-  ReceiptProblems(Platform& platform, const RunSettings& settings)
-      : report_(platform.notices, settings),
+  ReceiptReport(Report& report, const RunSettings& settings)
+      : report_(report),
         shown_(settings.preview || (settings.choose_printer && !settings.pdf)
                    ? Shown::always
                    : Shown::unless_silent) {}
 
-  // A receipt that did not come out, unless the person cancelled it; true when it came out.
-  bool came_out(const PrintOutcome& outcome) {
-    if (outcome.kind == PrintOutcome::Kind::failed) {
-      report_.problem("COMPROBANTE NO IMPRESO: " + outcome.reason, shown_);
+  // Whether a channel step was done; a receipt that did not come out is said, unless the
+  // person cancelled it.
+  bool came_out(const PrintOutcome& step) {
+    if (step.kind == PrintOutcome::Kind::failed) {
+      report_.problem("COMPROBANTE NO IMPRESO: " + step.reason, shown_);
+      stopped_.state = ReceiptOutcome::State::not_printed;
+      stopped_.reason = step.reason;
+    } else if (step.kind == PrintOutcome::Kind::cancelled) {
+      stopped_.state = ReceiptOutcome::State::cancelled;
     }
-    return outcome.done();
+    return step.done();
   }
   void missing_picture(const std::string& file) {
     report_.problem("COMPROBANTE SIN FORMULARIO: " + file, shown_);
+    missing_picture_ = file;
+  }
+  // The receipt that did not come out, after a step that was not done.
+  const ReceiptOutcome& stopped() const { return stopped_; }
+  // The receipt that came out: into the file, when the channel wrote one, else on the printer.
+  ReceiptOutcome came_out_into(const std::string& file) const {
+    if (file.empty()) return {ReceiptOutcome::State::printed, "", "", missing_picture_};
+    return {ReceiptOutcome::State::pdf, file, "", missing_picture_};
   }
 
  private:
-  Report report_;
+  Report& report_;
   Shown shown_;
+  ReceiptOutcome stopped_;
+  std::string missing_picture_;
 };
 
 // The form picture's file: the name in the working directory when it is there, else the
@@ -47,7 +63,7 @@ std::string form_picture_file(const std::string& name, const std::string& instal
 }
 
 void draw(ReceiptChannel& channel, const ReceiptElement& element, const RunSettings& settings,
-          ReceiptProblems& problems) {
+          ReceiptReport& problems) {
   if (const auto* picture = std::get_if<PictureElement>(&element)) {
     if (!channel.draw_picture(picture->top_row, picture->left_column, picture->bottom_row,
                               picture->right_column,
@@ -63,25 +79,27 @@ void draw(ReceiptChannel& channel, const ReceiptElement& element, const RunSetti
 
 }  // namespace
 
-void print_receipt(const RunSettings& settings, const EditableTable& shipments,
-                   const AnswerOutcome& outcome, const Recipients& recipients, Platform& platform) {
+ReceiptOutcome print_receipt(const RunSettings& settings, const EditableTable& shipments,
+                             const AnswerOutcome& outcome, const Recipients& recipients,
+                             Platform& platform, Report& report) {
   Operation op("print_receipt");
-  ReceiptProblems problems(platform, settings);
-  auto channel =
-      open_receipt_channel(settings.pdf ? ChannelKind::pdf : ChannelKind::printer, platform);
+  ReceiptReport problems(report, settings);
+  auto channel = open_receipt_channel(settings.pdf ? ChannelKind::pdf : ChannelKind::printer,
+                                      platform, report);
   const PrintRequest request{settings.choose_printer, settings.preview, Paper::a4};
   if (!problems.came_out(channel->select_device(request))) {
     channel->release();
-    return;
+    return problems.stopped();
   }
-  if (!problems.came_out(channel->begin_document(settings.pdf_name))) return;
+  if (!problems.came_out(channel->begin_document(settings.pdf_name))) return problems.stopped();
   channel->set_preview_scale(kPreviewScale);
   channel->begin_page();
   for (const ReceiptElement& element : receipt_elements(settings, shipments, outcome, recipients)) {
     draw(*channel, element, settings, problems);
   }
   channel->end_page();
-  problems.came_out(channel->end_document());
+  if (!problems.came_out(channel->end_document())) return problems.stopped();
+  return problems.came_out_into(channel->document_file());
 }
 
 }  // namespace zorpcot

@@ -6,9 +6,10 @@
 
 namespace zorpcot {
 
-std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform) {
+std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform,
+                                                     Report& report) {
   if (kind == ChannelKind::pdf) {
-    return std::make_unique<PdfChannel>(platform.clock, platform.desktop, platform.notices);
+    return std::make_unique<PdfChannel>(platform.clock, platform.desktop, report);
   }
   return make_printer_channel(platform.desktop);
 }

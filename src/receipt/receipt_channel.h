@@ -8,6 +8,7 @@
 namespace zorpcot {
 
 struct Platform;
+class Report;
 
 // The output facility that puts the receipt on paper or into a PDF file. Positions are
 // receipt grid rows and columns; the channel turns them into millimetres on the sheet.
@@ -37,12 +38,16 @@ class ReceiptChannel {
   // Finishes the document: prints, previews, or completes the PDF file (and opens it).
   // Cancelled when the preview is closed without printing; failed when nothing came out.
   virtual PrintOutcome end_document() = 0;
+  // The file the document went into: the PDF file's path; "" for the printer.
+  virtual std::string document_file() const = 0;
 };
 
 // The two kinds of channel.
 enum class ChannelKind { printer, pdf };
 
-// Opens a channel of the kind over the platform's services. Never fails.
-std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform);
+// Opens a channel of the kind over the platform's services; what it shows goes through the
+// report. Never fails.
+std::unique_ptr<ReceiptChannel> open_receipt_channel(ChannelKind kind, Platform& platform,
+                                                     Report& report);
 
 }  // namespace zorpcot

@@ -56,7 +56,7 @@ std::string run_line(const std::string& outcome, const std::string& error_line) 
          "\",\"request_file\":\"\",\"started\":\"2023-08-09T10:00:00.600+00:00\","
          "\"ended\":\"2023-08-09T10:00:00.600+00:00\",\"shipments\":0,\"counts\":{\"accepted\":0,"
          "\"reprocessed\":0,\"rejected\":0,\"incomplete\":0,\"not_in_answer\":0},"
-         "\"error_lines\":[\"" +
+         "\"receipt\":{\"state\":\"not_asked\"},\"error_lines\":[\"" +
          error_line + "\"]}\n";
 }
 

@@ -11,6 +11,7 @@
 #include "support/printed_page.h"
 #include "support/process.h"
 #include "support/receipt_run.h"
+#include "support/results_file.h"
 #include "support/test_printer.h"
 
 namespace zorpcot {
@@ -31,10 +32,13 @@ TEST(Printing, ThePrintedReceiptIsThePdfReceipt) {
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(test::read_notice_log(printed.notices), std::vector<LoggedNotice>{});
   EXPECT_EQ(slurp(printed.out + "zorpcoterro.txt"), "<missing>");
+  EXPECT_EQ(test::run_receipt(printed.out + "zorpcot.jsonl"), R"({"state":"printed"})");
 
   test::ReprocessedReceiptRun written;
   const auto pdf_result = written.run("S,N,N,S," + written.out + "recibo");
   EXPECT_EQ(pdf_result.exit_status, 0) << pdf_result.err;
+  EXPECT_EQ(test::run_receipt(written.out + "zorpcot.jsonl"),
+            R"({"state":"pdf","path":")" + written.out + R"(recibo.pdf"})");
 
   const auto jobs = printer.jobs(1);
   ASSERT_EQ(jobs.size(), 1u);
@@ -79,13 +83,16 @@ TEST(Printing, AReceiptThatDidNotComeOutOrCameWithoutItsFormIsSaid) {
     bool cupsd, as_default, picture;
     std::string text;
     std::size_t jobs;
+    std::string receipt;  // the run line's receipt key
   };
   const Case cases[] = {
       {"printer off", false, false, true, "COMPROBANTE NO IMPRESO: NO HAY IMPRESORAS DISPONIBLES",
-       0},
+       0, R"({"state":"not_printed","reason":"NO HAY IMPRESORAS DISPONIBLES"})"},
       {"no default printer", true, false, true,
-       "COMPROBANTE NO IMPRESO: NO HAY IMPRESORA PREDETERMINADA", 0},
-      {"missing picture", true, true, false, "COMPROBANTE SIN FORMULARIO: COTARBA.JPG", 1},
+       "COMPROBANTE NO IMPRESO: NO HAY IMPRESORA PREDETERMINADA", 0,
+       R"({"state":"not_printed","reason":"NO HAY IMPRESORA PREDETERMINADA"})"},
+      {"missing picture", true, true, false, "COMPROBANTE SIN FORMULARIO: COTARBA.JPG", 1,
+       R"({"state":"printed","missing_form_picture":"COTARBA.JPG"})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,6 +105,7 @@ TEST(Printing, AReceiptThatDidNotComeOutOrCameWithoutItsFormIsSaid) {
 
     EXPECT_EQ(result.exit_status, 0) << result.err;
     expect_said(run, c.text, false);
+    EXPECT_EQ(test::run_receipt(run.out + "zorpcot.jsonl"), c.receipt);
     if (printer) EXPECT_EQ(printer->jobs(c.jobs, c.jobs == 0 ? 1000 : 10000).size(), c.jobs);
     // Qt's silent fallback would have written a PDF file in the working folder.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(run.dir.path())) {

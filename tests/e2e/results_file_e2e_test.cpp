@@ -13,6 +13,7 @@
 #include "support/installation_file.h"
 #include "support/loopback_server.h"
 #include "support/process.h"
+#include "support/receipt_run.h"
 #include "support/results_file.h"
 #include "support/shipment_lines.h"
 #include "support/temp_dir.h"
@@ -100,9 +101,10 @@ struct ShipmentLine {
   }
 };
 
-// The expected run line, its times left out.
+// The expected run line, its times left out; receipt: the receipt's JSON object.
 std::string run_line(const std::string& outcome, const std::string& request_file,
-                     const std::string& counts, const std::vector<std::string>& error_lines) {
+                     const std::string& counts, const std::vector<std::string>& error_lines,
+                     const std::string& receipt = R"({"state":"not_asked"})") {
   std::string errors;
   for (const std::string& line : error_lines) {
     errors += (errors.empty() ? "\"" : ",\"") + json_escaped(line) + "\"";
@@ -114,7 +116,7 @@ std::string run_line(const std::string& outcome, const std::string& request_file
          ",\"counts\":{\"accepted\":" + counts.substr(0, 1) +
          ",\"reprocessed\":" + counts.substr(1, 1) + ",\"rejected\":" + counts.substr(2, 1) +
          ",\"incomplete\":" + counts.substr(3, 1) + ",\"not_in_answer\":" + counts.substr(4, 1) +
-         "},\"error_lines\":[" + errors + "]}\n";
+         "},\"receipt\":" + receipt + ",\"error_lines\":[" + errors + "]}\n";
 }
 
 // One shipment of each verdict; the COTs the answer gives are 16 characters long and come
@@ -274,6 +276,64 @@ TEST(ResultsFile, EachEndHasItsRunLineAndExitStatus) {
     const bool batch_read = !c.refused_input && c.service != Service::none;
     EXPECT_EQ(lines.size(), batch_read ? kShipments + 1u : 1u);
     EXPECT_EQ(test::results_schema_problems(run.results()), "");
+  }
+}
+
+// What became of the receipt, in the run line: one that does not come out (no print service
+// answers, a PDF file in a folder that is missing) or comes without its form picture gives its
+// line in the error file and the same in error_lines; one written into a PDF file says where.
+TEST(ResultsFile, TheRunLineSaysWhatBecameOfTheReceipt) {
+  struct Case {
+    const char* what;
+    std::string receipt;     // the run argument's positions 8 to 12; {OUT}: the output folder
+    bool picture;            // the form picture is a JPEG, else a text in its place
+    std::string error_line;  // "" for none; {OUT} as above
+    std::string key;         // the receipt's JSON object; {OUT} as above, JSON-escaped
+  };
+  const std::string sep(1, test::SystemUnderTest::chosen().separator());
+  const std::string missing_pdf = "{OUT}missing" + sep + "cot.pdf";
+  const Case cases[] = {
+      {"no print service", "S,N,N,N,cot", true,
+       "COMPROBANTE NO IMPRESO: NO HAY IMPRESORAS DISPONIBLES",
+       R"({"state":"not_printed","reason":"NO HAY IMPRESORAS DISPONIBLES"})"},
+      {"PDF file in a missing folder", "S,N,N,S,{OUT}missing" + sep + "cot", true,
+       "COMPROBANTE NO IMPRESO: NO SE PUEDE CREAR EL ARCHIVO " + missing_pdf,
+       R"({"state":"not_printed","reason":"NO SE PUEDE CREAR EL ARCHIVO {OUT}missing)" +
+           json_escaped(sep) + "cot.pdf\"}"},
+      {"form picture unreadable", "S,N,N,S,{OUT}cot", false,
+       "COMPROBANTE SIN FORMULARIO: COTARBA.JPG",
+       R"({"state":"pdf","path":"{OUT}cot.pdf","missing_form_picture":"COTARBA.JPG"})"},
+      {"PDF file written", "S,N,N,S,{OUT}cot", true, "",
+       R"({"state":"pdf","path":"{OUT}cot.pdf"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ReceiptRun run;
+    run.environment["CUPS_SERVER"] = run.dir.file("no-cupsd.sock");
+    if (!c.picture) run.dir.write("COTARBA.JPG", "not a picture");
+    const auto with_out = [&](std::string text, const std::string& out) {
+      for (std::size_t at = text.find("{OUT}"); at != std::string::npos; at = text.find("{OUT}")) {
+        text.replace(at, 5, out);
+      }
+      return text;
+    };
+
+    const test::ProcessResult result = run.run(with_out(c.receipt, run.out));
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    const std::string error_line = with_out(c.error_line, run.out);
+    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"),
+              error_line.empty() ? "<missing>" : error_line + "\r\n");
+    const std::vector<std::string> lines = test::results_lines(run.out + "zorpcot.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string log = run.sandbox.log();
+    const std::size_t name = log.find("file=") + 5;
+    const std::vector<std::string> error_lines =
+        error_line.empty() ? std::vector<std::string>{} : std::vector{error_line};
+    EXPECT_EQ(test::without_times(lines[1]),
+              run_line("submitted", log.substr(name, log.find(' ', name) - name), "10000",
+                       error_lines, with_out(c.key, json_escaped(run.out))));
+    EXPECT_EQ(test::results_schema_problems(run.out + "zorpcot.jsonl"), "");
   }
 }
 

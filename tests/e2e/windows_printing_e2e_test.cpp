@@ -11,6 +11,7 @@
 #include "support/printed_page.h"
 #include "support/process.h"
 #include "support/receipt_run.h"
+#include "support/results_file.h"
 #include "support/test_printer.h"
 #include "support/virtual_display.h"
 
@@ -57,6 +58,7 @@ TEST(WindowsPrinting, ThePrintedReceiptIsThePdfReceipt) {
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(test::read_notice_log(printed.notices), std::vector<test::LoggedNotice>{});
   EXPECT_EQ(slurp(printed.out + "zorpcoterro.txt"), "<missing>");
+  EXPECT_EQ(test::run_receipt(printed.out + "zorpcot.jsonl"), R"({"state":"printed"})");
 
   test::ReprocessedReceiptRun written;
   const auto pdf_result = written.run("S,N,N,S," + written.out + "recibo");
@@ -132,6 +134,8 @@ TEST(WindowsPrinting, DialogAndPreviewPrintOrNotAsTheirKeysSay) {
     run.display.keys(windows[0], c.keys);
     EXPECT_EQ(process->wait_for_exit(30000), 0) << process->errors();
     expect_quiet_success(run);
+    EXPECT_EQ(test::run_receipt(run.out + "zorpcot.jsonl"),
+              c.jobs == 1 ? R"({"state":"printed"})" : R"({"state":"cancelled"})");
     const auto jobs = run.printer.jobs(c.jobs, c.jobs == 0 ? 1500 : 30000);
     ASSERT_EQ(jobs.size(), c.jobs);
     if (c.jobs == 1) {

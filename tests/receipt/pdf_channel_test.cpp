@@ -7,6 +7,8 @@
 #include <sstream>
 #include <tuple>
 
+#include "core/report.h"
+#include "core/run_settings.h"
 #include "receipt/pdf_reader.h"
 #include "receipt/working_directory.h"
 #include "support/fakes.h"
@@ -50,7 +52,7 @@ class PdfChannelTest : public ::testing::Test {
   // Writes one page drawn by the function under the document name; returns the file's path.
   std::string write_page(const std::function<void(ReceiptChannel&)>& draw,
                          const std::string& name = "receipt", PrintRequest request = {}) {
-    PdfChannel channel(clock, desktop, notices);
+    PdfChannel channel(clock, desktop, report);
     EXPECT_TRUE(channel.select_device(request).done());
     EXPECT_TRUE(channel.begin_document(name).done());
     channel.set_preview_scale(1.2);
@@ -68,6 +70,8 @@ class PdfChannelTest : public ::testing::Test {
   test::FakeClock clock{{2024, 12, 31, 23, 59, 58, 999}};
   RecordingDesktop desktop{dir.path()};
   test::RecordingNotices notices;
+  RunSettings settings;  // a silent run
+  Report report{notices, settings};
 };
 
 TEST_F(PdfChannelTest, PlacesTextsOnTheGridWithTheirBaselineAtTheRowPosition) {
@@ -274,7 +278,7 @@ TEST_F(PdfChannelTest, AFileThatCannotBeCreatedFailsTheDocumentWithItsPath) {
   };
   for (const auto& [name, path] : cases) {
     SCOPED_TRACE(name);
-    PdfChannel channel(clock, desktop, notices);
+    PdfChannel channel(clock, desktop, report);
     EXPECT_TRUE(channel.select_device(PrintRequest{false, true, Paper::a4}).done());
     EXPECT_EQ(channel.begin_document(name),
               PrintOutcome::failed("NO SE PUEDE CREAR EL ARCHIVO " + path));

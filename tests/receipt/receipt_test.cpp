@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/report.h"
 #include "core/shipment_view.h"
 #include "platform/environment.h"
 #include "receipt/pdf_reader.h"
@@ -53,7 +54,11 @@ class ReceiptTest : public ::testing::Test {
                   {"9100010000012346", "OTRO SA   Calle 2"}};
   }
 
-  void print() { print_receipt(settings, shipments, outcome, recipients, platform); }
+  // Prints through a report of its own, so that each print's error file starts anew.
+  ReceiptOutcome print() {
+    Report report(notices, settings);
+    return print_receipt(settings, shipments, outcome, recipients, platform, report);
+  }
 
   std::string receipt() const { return dir.file("docs/cot.pdf"); }
 
@@ -146,7 +151,7 @@ std::size_t image_count(const std::string& pdf) {
 
 TEST_F(ReceiptTest, WritesTheReceiptPageIntoTheDocumentsFolder) {
   settings.pdf_name = "cot.old";
-  print();
+  EXPECT_EQ(print(), (ReceiptOutcome{ReceiptOutcome::State::pdf, receipt(), "", ""}));
   EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, kShipments}));
   EXPECT_EQ(image_count(receipt()), 1u);
   EXPECT_TRUE(notices.shown.empty());
@@ -192,7 +197,7 @@ TEST_F(ReceiptTest, ThePictureOfTheJurisdictionFromTheWorkingDirectory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.jurisdiction);
     settings.jurisdiction = c.jurisdiction;
-    print();
+    EXPECT_EQ(print(), (ReceiptOutcome{ReceiptOutcome::State::pdf, receipt(), "", c.missing}));
     EXPECT_EQ(image_count(receipt()), c.images);
     EXPECT_EQ(sorted(grid_words()), joined({kBanner, kValues, kShipments}));
     const std::string text = "COMPROBANTE SIN FORMULARIO: " + c.missing;
@@ -204,7 +209,7 @@ TEST_F(ReceiptTest, ThePictureOfTheJurisdictionFromTheWorkingDirectory) {
   std::filesystem::remove(dir.file("COTARBA.JPG"));
   settings.jurisdiction = "B";
   settings.silent = true;  // the line all the same
-  print();
+  EXPECT_EQ(print(), (ReceiptOutcome{ReceiptOutcome::State::pdf, receipt(), "", "COTARBA.JPG"}));
   EXPECT_EQ(problems().second, "COMPROBANTE SIN FORMULARIO: COTARBA.JPG\r\n");
   EXPECT_EQ(image_count(receipt()), 0u);
 }
@@ -213,8 +218,8 @@ TEST_F(ReceiptTest, ThePictureOfTheJurisdictionFromTheWorkingDirectory) {
 // the run asked for the preview, the error line always; the opener is not started.
 TEST_F(ReceiptTest, APdfFileThatCannotBeCreatedIsSaid) {
   settings.pdf_name = dir.file("missing-folder/cot");
-  const std::string text =
-      "COMPROBANTE NO IMPRESO: NO SE PUEDE CREAR EL ARCHIVO " + settings.pdf_name + ".pdf";
+  const std::string reason = "NO SE PUEDE CREAR EL ARCHIVO " + settings.pdf_name + ".pdf";
+  const std::string text = "COMPROBANTE NO IMPRESO: " + reason;
   const test::ShownNotice warning{NoticeKind::warning, "ZORPCOT 4.0", text};
   struct Case {
     bool silent, preview, shown;
@@ -224,7 +229,7 @@ TEST_F(ReceiptTest, APdfFileThatCannotBeCreatedIsSaid) {
     SCOPED_TRACE(::testing::Message() << c.silent << c.preview);
     settings.silent = c.silent;
     settings.preview = c.preview;
-    print();
+    EXPECT_EQ(print(), (ReceiptOutcome{ReceiptOutcome::State::not_printed, "", reason, ""}));
     const auto [shown, lines] = problems();
     EXPECT_EQ(shown,
               c.shown ? std::vector<test::ShownNotice>{warning} : std::vector<test::ShownNotice>{});
@@ -251,11 +256,11 @@ TEST_F(ReceiptTest, PreviewOpensTheFileWhateverTheSelectFlag) {
 TEST_F(ReceiptTest, WithoutAPrintingServiceThePrinterKindSaysWhyAndSkipsTheReceipt) {
   settings.pdf = false;
   settings.silent = true;  // shown only with the print dialog, where a person waits
-  const std::string text =
-      "COMPROBANTE NO IMPRESO: SIN SERVICIO DE IMPRESION (this desktop has no printing service)";
+  const std::string reason = "SIN SERVICIO DE IMPRESION (this desktop has no printing service)";
+  const std::string text = "COMPROBANTE NO IMPRESO: " + reason;
   for (bool select : {true, false}) {
     settings.choose_printer = select;
-    print();
+    EXPECT_EQ(print(), (ReceiptOutcome{ReceiptOutcome::State::not_printed, "", reason, ""}));
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("docs")));
   const Said said{{{NoticeKind::warning, "ZORPCOT 4.0", text}}, text + "\r\n" + text + "\r\n"};

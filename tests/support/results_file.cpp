@@ -32,6 +32,17 @@ std::vector<std::string> results_lines(const std::string& path) {
   return lines;
 }
 
+std::string run_receipt(const std::string& path) {
+  const std::vector<std::string> lines = results_lines(path);
+  if (lines.empty()) return "";
+  const std::string& line = lines.back();
+  const std::string key = "\"receipt\":";
+  const std::size_t from = line.find(key);
+  const std::size_t to = line.find(",\"error_lines\":");
+  if (from == std::string::npos || to == std::string::npos) return "";
+  return line.substr(from + key.size(), to - from - key.size());
+}
+
 std::string without_times(const std::string& line) {
   static const std::regex time(
       R"re("(started|ended)":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d")re");
