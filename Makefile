@@ -2,23 +2,24 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-# The native Windows build: MinGW-w64 cross compiler; Wine and Xvfb run its tests.
-WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool
-
 .PHONY: deps configure build windows test windows-test demo bench fuzz clean install package \
   windows-package package-checks
 
+# What building and the demo need; each other target installs its own extras.
 deps:
 	scripts/install-deps.sh
 
+# The build folder with the tests (the demo's leaves them out, and the packages they need).
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DZORPCOT_WINDOWS_BUILD=$(CURDIR)/$(BUILD)-windows
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DZORPCOT_WINDOWS_BUILD=$(CURDIR)/$(BUILD)-windows
+	scripts/install-deps.sh tests
+	$(CONFIGURE) -DZORPCOT_TESTS=ON
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 windows:
-	scripts/install-deps.sh $(WINDOWS_PACKAGES)
+	scripts/install-deps.sh windows
 	cmake -S . -B $(BUILD)-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 	cmake --build $(BUILD)-windows -j $(JOBS)
 
@@ -37,14 +38,16 @@ install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target zorpcot zorpcot_desktop
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian packages zorpcot and zorpcot-desktop (dpkg-buildpackage), in $(BUILD)/package/.
+# The Debian packages zorpcot and zorpcot-desktop (dpkg-buildpackage), in $(BUILD)/package/,
+# with SHA256SUMS.
 package: deps
+	scripts/install-deps.sh package
 	scripts/debian-package.sh $(BUILD)/package
 
 # The Windows release: zorpcot.exe without debug information, its zip and its NSIS installer, in
 # $(BUILD)-windows-release/package/.
 windows-package: deps
-	scripts/install-deps.sh $(WINDOWS_PACKAGES)
+	scripts/install-deps.sh windows-package
 	cmake -S . -B $(BUILD)-windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DZORPCOT_TESTS=OFF
 	cmake --build $(BUILD)-windows-release -j $(JOBS) --target zorpcot
@@ -52,9 +55,14 @@ windows-package: deps
 
 # Both installed, used and removed on this machine (as root; Windows under Wine): see the script.
 package-checks: build package windows-package
+	scripts/install-deps.sh windows
 	scripts/package-checks.sh $(BUILD) $(BUILD)/package $(BUILD)-windows-release/package
 
-demo: build
+# Only the program and cot-sandbox; under a display, what the print preview needs too.
+demo: deps
+	if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then scripts/install-deps.sh preview; fi
+	$(CONFIGURE) -DZORPCOT_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target zorpcot cot-sandbox
 	scripts/demo.sh $(BUILD)
 
 bench:
