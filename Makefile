@@ -44,19 +44,27 @@ package: deps
 	scripts/install-deps.sh package
 	scripts/debian-package.sh $(BUILD)/package
 
-# The Windows release: zorpcot.exe without debug information, its zip and its NSIS installer, in
-# $(BUILD)-windows-release/package/.
+# The Windows release: zorpcot.exe without debug information, its zip, its NSIS installer and its
+# MSI, in $(BUILD)-windows-release/package/; signed when SIGN_PKCS12 and SIGN_PASSWORD_FILE name
+# the PKCS#12 file of the code-signing certificate and a file holding its password.
 windows-package: deps
 	scripts/install-deps.sh windows-package
 	cmake -S . -B $(BUILD)-windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DZORPCOT_TESTS=OFF
-	cmake --build $(BUILD)-windows-release -j $(JOBS) --target zorpcot
-	scripts/windows-package.sh $(BUILD)-windows-release
+	cmake --build $(BUILD)-windows-release -j $(JOBS) --target zorpcot zorpcot-msi-settings
+	SIGN_PKCS12="$(SIGN_PKCS12)" SIGN_PASSWORD_FILE="$(SIGN_PASSWORD_FILE)" \
+	  scripts/windows-package.sh $(BUILD)-windows-release
 
-# Both installed, used and removed on this machine (as root; Windows under Wine): see the script.
-package-checks: build package windows-package
-	scripts/install-deps.sh windows
-	scripts/package-checks.sh $(BUILD) $(BUILD)/package $(BUILD)-windows-release/package
+# Both installed, used and removed on this machine (as root; Windows under Wine), the Windows
+# files signed with a throwaway certificate and checked against its CA: see the script.
+TEST_SIGNING = $(BUILD)/test-signing
+package-checks: build package
+	scripts/install-deps.sh windows unzip
+	scripts/test-signing-key.sh $(TEST_SIGNING)
+	$(MAKE) windows-package SIGN_PKCS12=$(CURDIR)/$(TEST_SIGNING)/signer.p12 \
+	  SIGN_PASSWORD_FILE=$(CURDIR)/$(TEST_SIGNING)/password
+	scripts/package-checks.sh $(BUILD) $(BUILD)/package $(BUILD)-windows-release/package \
+	  $(TEST_SIGNING)/ca.pem
 
 # Only the program and cot-sandbox; under a display, what the print preview needs too.
 demo: deps

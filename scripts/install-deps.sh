@@ -49,6 +49,8 @@ windows=(
 windows_package=(
   g++-mingw-w64-x86-64-posix                     # zorpcot.exe
   nsis zip                                       # the installer and the zip
+  wixl msitools faketime                         # the MSI, made at a fixed clock
+  osslsigncode                                   # Authenticode signatures
 )
 
 wanted=()

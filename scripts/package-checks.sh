@@ -8,19 +8,29 @@
 #   administrator changed; the installed zorpcot.exe sends the demo batch to cot-sandbox with
 #   the settings from %ProgramData% and writes the receipt with its form picture; the uninstaller
 #   removes the program and keeps the settings.
-# Usage: scripts/package-checks.sh LINUX_BUILD DEB_FOLDER WINDOWS_PACKAGE_FOLDER
+# - The MSI, under Wine: a value holding a line break stops it, leaving nothing; installed with
+#   /qn and properties, which write the settings file (the password properties marked hidden
+#   from the installer's log); the installed zorpcot.exe sends the demo batch with those
+#   settings; removed with /x, keeping the settings; an MSI of an older version installed, its
+#   settings changed, and upgraded in place by this one, keeping them.
+# - Each folder's SHA256SUMS, and every Windows file's signature against the test CA
+#   SIGNING_CA (scripts/test-signing-key.sh); a copy changed after signing is refused.
+# Usage: scripts/package-checks.sh LINUX_BUILD DEB_FOLDER WINDOWS_PACKAGE_FOLDER SIGNING_CA
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 linux=$(realpath "$1")
 debs=$(realpath "$2")
 windows=$(realpath "$3")
+signing_ca=$(realpath "$4")
 version=$(sed -n 's/^project(zorpcot VERSION \([0-9.]*\) .*)$/\1/p' "$root/CMakeLists.txt")
 work=$(mktemp -d)
 chmod 0755 "$work"
 sandbox=""
+msi_sandbox=""
 xvfb=""
 cleanup() {
   [ -n "$sandbox" ] && kill "$sandbox" 2>/dev/null || true
+  [ -n "$msi_sandbox" ] && kill "$msi_sandbox" 2>/dev/null || true
   if [ -n "$xvfb" ]; then
     wineserver -k >/dev/null 2>&1 || true
     kill "$xvfb" 2>/dev/null || true
@@ -37,13 +47,14 @@ fail() {
   exit 1
 }
 
-# cot-sandbox on loopback, answering the demo batch as in the demo; sets $port.
+# cot-sandbox on loopback with the password $1, answering the demo batch as in the demo, its
+# files named $2.*; sets $started (its process) and $port.
 start_sandbox() {
-  COT_SANDBOX_PASSWORD=123456 "$linux/cot-sandbox" --port 0 --port-file "$work/sandbox.port" \
-    --reject "092R:5:DOMICILIO DE DESTINO INVALIDO" --reprocess 093R >"$work/sandbox.log" 2>&1 &
-  sandbox=$!
-  for _ in $(seq 100); do [ -s "$work/sandbox.port" ] && break; sleep 0.05; done
-  port=$(cat "$work/sandbox.port")
+  COT_SANDBOX_PASSWORD=$1 "$linux/cot-sandbox" --port 0 --port-file "$work/$2.port" \
+    --reject "092R:5:DOMICILIO DE DESTINO INVALIDO" --reprocess 093R >"$work/$2.log" 2>&1 &
+  started=$!
+  for _ in $(seq 100); do [ -s "$work/$2.port" ] && break; sleep 0.05; done
+  port=$(cat "$work/$2.port")
 }
 
 # The demo batch in a fresh folder $1 (with in/ and out/, no form picture).
@@ -129,6 +140,15 @@ wait_gone() {
   return 1
 }
 
+# The installed zorpcot.exe sends the demo batch from the fresh folder $work/$1.
+windows_demo() {
+  local demo="$work/$1"
+  demo_folder "$demo"
+  (cd "$demo" && ZORPCOT_NOTICES=console wine 'C:\Program Files\zorpcot\zorpcot.exe' \
+    '0,B,,,S,in,out,S,N,N,S,out\cot' </dev/null)
+  check_demo_results "$demo/out"
+}
+
 windows_checks() {
   local setup="$windows/zorpcot-$version-setup-x64.exe"
   local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\zorpcot'
@@ -144,6 +164,7 @@ windows_checks() {
   cmp -s "$settings" "$program/zorpcot.conf.example" || fail "no settings from the example"
   wine reg query "$key" /v UninstallString </dev/null | grep -q 'uninstall.exe' ||
     fail "no uninstaller registered"
+  verify_signature "$program/uninstall.exe" || fail "the installed uninstaller is not signed"
 
   # The administrator points the settings at the service; an upgrade keeps them.
   sed -i "s/^test_host .*/test_host = 127.0.0.1:$port/" "$settings"
@@ -152,11 +173,7 @@ windows_checks() {
   cmp -s "$settings" "$work/settings.changed" || fail "a second installation replaced the settings"
 
   echo "== the installed zorpcot.exe on the demo batch"
-  local demo="$work/windows-demo"
-  demo_folder "$demo"
-  (cd "$demo" && ZORPCOT_NOTICES=console wine 'C:\Program Files\zorpcot\zorpcot.exe' \
-    '0,B,,,S,in,out,S,N,N,S,out\cot' </dev/null)
-  check_demo_results "$demo/out"
+  windows_demo windows-demo
 
   echo "== the uninstaller, silently"
   wine 'C:\Program Files\zorpcot\uninstall.exe' /S </dev/null
@@ -166,7 +183,133 @@ windows_checks() {
   if wine reg query "$key" </dev/null >/dev/null 2>&1; then fail "the uninstaller is still registered"; fi
 }
 
-start_sandbox
+# The value of the key $2 in the settings file $1 is $3.
+expect_setting() {
+  local value
+  value=$(sed -n "s/^$2 *= //p" "$1")
+  [ "$value" = "$3" ] || fail "$2 is \"$value\" in $1, not \"$3\""
+}
+
+# msiexec under Wine: $1 (/i or /x), the MSI $2, then properties.
+msiexec() {
+  local action=$1 msi
+  msi=$(winepath -w "$2")
+  shift 2
+  wine msiexec "$action" "$msi" /qn "$@" </dev/null || fail "msiexec $action $msi failed"
+}
+
+# The product code of the MSI $1.
+product_code() {
+  msiinfo export "$1" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r'
+}
+
+# The MSI under Wine, in the prefix the NSIS checks leave, its settings file taken away.
+msi_checks() {
+  local msi="$windows/zorpcot-$version-x64.msi" program settings
+  local uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+  program=$(winepath -u 'C:\Program Files\zorpcot')
+  settings=$(winepath -u 'C:\ProgramData\zorpcot\zorpcot.conf')
+  rm "$settings"
+  # A sandbox of its own, whose password only the property gives.
+  local password proxy_password
+  password="msi-$(openssl rand -hex 8)"
+  proxy_password="proxy-$(openssl rand -hex 8)"
+  start_sandbox "$password" msi-sandbox
+  msi_sandbox=$started
+
+  echo "== the MSI refuses a value that would add a line to the settings"
+  local two_lines
+  two_lines=$(printf 'clerk\nproxy = 127.0.0.1:1')
+  if wine msiexec /i "$(winepath -w "$msi")" /qn "PROXY_USER=$two_lines" </dev/null; then
+    fail "the MSI took a value holding a line break"
+  fi
+  [ ! -e "$settings" ] && [ ! -e "$program" ] || fail "the stopped installation left files behind"
+
+  echo "== the MSI with /qn and properties"
+  msiexec /i "$msi" TEST_HOST="127.0.0.1:$port" \
+    PRODUCTION_HOST="127.0.0.1:$port" DEFAULT_PASSWORD="$password" PROXY_USER=clerk \
+    PROXY_PASSWORD="$proxy_password"
+  for file in zorpcot.exe COTARBA.JPG COTAGIP.JPG COTMENDOZA.JPG zorpcot.conf.example README.txt; do
+    [ -f "$program/$file" ] || fail "the MSI did not install $file"
+  done
+  expect_setting "$settings" test_host "127.0.0.1:$port"
+  expect_setting "$settings" production_host "127.0.0.1:$port"
+  expect_setting "$settings" default_password "$password"
+  expect_setting "$settings" proxy_user clerk
+  expect_setting "$settings" proxy_password "$proxy_password"
+  expect_setting "$settings" company_cuit 20111111112  # not given: the example's
+  # Windows Installer writes hidden properties to its log as stars (Wine's writes them as they are).
+  msiinfo export "$msi" Property |
+    grep -qx $'MsiHiddenProperties\tDEFAULT_PASSWORD;PROXY_PASSWORD;.*' ||
+    fail "the MSI does not hide the passwords from its log"
+  windows_demo msi-demo
+
+  echo "== msiexec /x"
+  msiexec /x "$msi"
+  [ ! -e "$program" ] || fail "left after /x: $(ls -A "$program")"
+  [ -f "$settings" ] || fail "/x removed the settings"
+  if wine reg query "$uninstall\\$(product_code "$msi")" </dev/null >/dev/null 2>&1; then
+    fail "the MSI is still registered after /x"
+  fi
+
+  echo "== an older MSI, its settings changed, upgraded by this one"
+  local older="$work/zorpcot-0.9-x64.msi"
+  msiinfo extract "$msi" Binary.SettingsAction >"$work/settings-action.dll"
+  SOURCE_DATE_EPOCH=$(date +%s) "$root/scripts/windows-msi.sh" 0.9 "$windows/zorpcot-$version" \
+    "$work/settings-action.dll" "$older"
+  cp "$settings" "$work/msi-settings"
+  msiexec /i "$older" TEST_HOST=older.invalid
+  cmp -s "$settings" "$work/msi-settings" || fail "installing the older MSI replaced the settings"
+  sed -i 's/^max_reply_mib .*/max_reply_mib = 32/' "$settings"
+  cp "$settings" "$work/msi-settings.changed"
+  msiexec /i "$msi" TEST_HOST=newer.invalid
+  cmp -s "$settings" "$work/msi-settings.changed" || fail "the upgrade replaced the settings"
+  if wine reg query "$uninstall\\$(product_code "$older")" </dev/null >/dev/null 2>&1; then
+    fail "the older MSI is still installed after the upgrade"
+  fi
+  wine reg query "$uninstall\\$(product_code "$msi")" </dev/null >/dev/null 2>&1 ||
+    fail "the upgrade is not registered"
+  windows_demo msi-upgraded-demo
+  msiexec /x "$msi"
+  [ ! -e "$program" ] || fail "left after /x of the upgrade: $(ls -A "$program")"
+  cmp -s "$settings" "$work/msi-settings.changed" || fail "/x did not keep the settings"
+}
+
+# The checksum lists, and the signatures a Windows administrator meets: zorpcot.exe as the zip
+# holds it, the NSIS installer, the MSI and its settings action (the installed uninstaller is
+# checked by windows_checks).
+release_checks() {
+  echo "== SHA256SUMS"
+  (cd "$debs" && sha256sum --check --strict SHA256SUMS)
+  (cd "$windows" && sha256sum --check --strict SHA256SUMS)
+  [ "$(wc -l <"$windows/SHA256SUMS")" = 3 ] || fail "SHA256SUMS does not list the 3 Windows files"
+
+  echo "== Authenticode signatures against the test CA"
+  local signed="$work/signed"
+  mkdir -p "$signed"
+  unzip -q -j -d "$signed" "$windows/zorpcot-$version-windows-x64.zip" \
+    "zorpcot-$version/zorpcot.exe"
+  msiinfo extract "$windows/zorpcot-$version-x64.msi" Binary.SettingsAction \
+    >"$signed/settings-action.dll"
+  for file in "$signed/zorpcot.exe" "$windows/zorpcot-$version-setup-x64.exe" \
+    "$windows/zorpcot-$version-x64.msi" "$signed/settings-action.dll"; do
+    verify_signature "$file" || fail "the signature of $file does not verify"
+  done
+  # One byte of the program changed after signing.
+  cp "$signed/zorpcot.exe" "$signed/tampered.exe"
+  printf 'X' | dd of="$signed/tampered.exe" bs=1 seek=4096 conv=notrunc status=none
+  if verify_signature "$signed/tampered.exe"; then fail "a changed zorpcot.exe verifies"; fi
+}
+
+# Whether the file $1 carries a valid signature by a certificate of the test CA.
+verify_signature() {
+  osslsigncode verify -CAfile "$signing_ca" -in "$1" >"$work/verify.log" 2>&1
+}
+
+release_checks
+start_sandbox 123456 sandbox
+sandbox=$started
 debian_checks
 windows_checks
+msi_checks
 echo "package checks passed"

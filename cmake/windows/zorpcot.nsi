@@ -4,12 +4,17 @@
 ; Program Files\zorpcot; creates %ProgramData%\zorpcot\zorpcot.conf from the example only when
 ; there is none (an upgrade and the uninstaller keep it), readable by users and writable by
 ; administrators only; registers the uninstaller. /S runs it silently.
+; Given -DSIGN=<command>, the uninstaller is signed with `<command> <file>` as it is written.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include "LogicLib.nsh"
+
+!ifdef SIGN
+  !uninstfinalize '"${SIGN}" "%1"'
+!endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\zorpcot"
 ; Full control for the system and the administrators, reading for the users; nothing inherited
