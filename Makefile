@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: deps configure build windows test windows-test demo bench fuzz clean install package \
-  windows-package package-checks
+  windows-package package-checks reproducibility-check
 
 # What building and the demo need; each other target installs its own extras.
 deps:
@@ -66,6 +66,14 @@ package-checks: build package
 	scripts/package-checks.sh $(BUILD) $(BUILD)/package $(BUILD)-windows-release/package \
 	  $(TEST_SIGNING)/ca.pem
 
+# The files of `make package` and `make windows-package` built a second time (other folders,
+# later, another time zone and umask; signed as the first when SIGN_PKCS12 and
+# SIGN_PASSWORD_FILE are given) and compared byte for byte; diffoscope names what differs.
+reproducibility-check: deps
+	scripts/install-deps.sh package windows-package
+	SIGN_PKCS12="$(SIGN_PKCS12)" SIGN_PASSWORD_FILE="$(SIGN_PASSWORD_FILE)" JOBS=$(JOBS) \
+	  scripts/reproducibility-check.sh $(BUILD)/package $(BUILD)-windows-release $(BUILD)-rebuild
+
 # Only the program and cot-sandbox; under a display, what the print preview needs too.
 demo: deps
 	if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then scripts/install-deps.sh preview; fi
@@ -85,4 +93,5 @@ fuzz:
 	JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-windows $(BUILD)-windows-release build-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-windows $(BUILD)-windows-release $(BUILD)-rebuild \
+	  build-fuzz

@@ -3,7 +3,7 @@
 # building zorpcot and its demo need. Each GROUP adds the packages of one kind of work; any other
 # argument is a package name.
 # Usage: scripts/install-deps.sh [GROUP|package ...]
-#   GROUP: preview, tests, package, windows, windows-package
+#   GROUP: preview, tests, package, windows, windows-package, reproducibility
 set -euo pipefail
 
 # Building zorpcot, its desktop module and cot-sandbox, and the demo without a display.
@@ -53,6 +53,11 @@ windows_package=(
   osslsigncode                                   # Authenticode signatures
 )
 
+# Naming what differs between two builds that should be the same.
+reproducibility=(
+  diffoscope-minimal
+)
+
 wanted=()
 for argument in "$@"; do
   case "$argument" in
@@ -61,6 +66,7 @@ for argument in "$@"; do
     package) wanted+=("${package[@]}") ;;
     windows) wanted+=("${windows[@]}") ;;
     windows-package) wanted+=("${windows_package[@]}") ;;
+    reproducibility) wanted+=("${reproducibility[@]}") ;;
     *) wanted+=("$argument") ;;
   esac
 done

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The MSI of zorpcot VERSION (cmake/windows/zorpcot.wxs) from the files in STAGE and the settings
 # action SETTINGS_ACTION (zorpcot-msi-settings.dll), as MSI. Made at the clock SOURCE_DATE_EPOCH,
-# with its product code from VERSION and its package code from its contents, it comes out the
+# with its product code from VERSION and its package code from its sources, it comes out the
 # same from the same files. Given SIGN_PKCS12 and SIGN_PASSWORD_FILE, the settings action and
 # the MSI are signed (scripts/authenticode-sign.sh).
 # Usage: SOURCE_DATE_EPOCH=... scripts/windows-msi.sh VERSION STAGE SETTINGS_ACTION MSI
 set -euo pipefail
+export LC_ALL=C  # the stage's files listed in one order
 root="$(cd "$(dirname "$0")/.." && pwd)"
 version=$1
 stage=$(realpath "$2")
@@ -28,6 +29,10 @@ cp "$3" "$work/zorpcot-msi-settings.dll"
   -D ProductCode="$(echo "zorpcot product $version" | guid)" -D Stage=stage \
   -D SettingsAction=zorpcot-msi-settings.dll -o msi "$root/cmake/windows/zorpcot.wxs")
 mv "$work/msi" "$msi"
+# The package code (wixl writes a random one) from all the package is made of.
+package_code=$( (echo "$version"
+  cat "$root/cmake/windows/zorpcot.wxs" "$work/zorpcot-msi-settings.dll"
+  cd "$stage" && sha256sum -- *) | guid)
 faketime "@$SOURCE_DATE_EPOCH" msibuild "$msi" -s "zorpcot $version" "zorpcot developers" \
-  "x64;1033" "{$(guid <"$msi")}"
+  "x64;1033" "{$package_code}"
 "$sign" "$msi"
