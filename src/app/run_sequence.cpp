@@ -221,7 +221,9 @@ ShipmentCounts record_results(const RunProgress& progress, RunOutcome outcome,
   ShipmentCounts counts;
   if (progress.batch) {
     const AnswerOutcome* answer = submission && submission->answer ? &*submission->answer : nullptr;
-    counts = record_shipment_results(*progress.batch, answer, report);
+    const ShipmentEntries entries = answer_entries(*progress.batch, answer);
+    counts = count_verdicts(entries);
+    record_shipment_results(*progress.batch, answer, entries, report);
   }
   const RunSummary summary{outcome, submission ? submission->request_name : "",
                            started, clock.now(),

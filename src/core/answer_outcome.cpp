@@ -11,6 +11,18 @@ bool ShipmentOutcome::operator==(const ShipmentOutcome& other) const {
          std::ranges::equal(errors, other.errors) && complete == other.complete;
 }
 
+ShipmentVerdict verdict(const ShipmentOutcome& shipment) {
+  if (!shipment.complete) return ShipmentVerdict::incomplete;
+  if (shipment.accepted) return ShipmentVerdict::accepted;
+  const bool reprocessed = std::ranges::any_of(
+      shipment.errors, [](const ShipmentError& error) { return error.reprocessed; });
+  return reprocessed ? ShipmentVerdict::reprocessed : ShipmentVerdict::rejected;
+}
+
+bool grants_cot(ShipmentVerdict verdict) {
+  return verdict == ShipmentVerdict::accepted || verdict == ShipmentVerdict::reprocessed;
+}
+
 AnswerOutcome::AnswerOutcome(std::string answer) : answer_(std::move(answer)) {}
 
 void AnswerOutcome::add_shipment(const ShipmentOutcome& shipment) {
@@ -51,12 +63,19 @@ std::vector<GrantedCot> granted_cots(const AnswerOutcome& outcome) {
     const ShipmentOutcome shipment = outcome.shipment(i);
     const std::string unique_number(shipment.unique_number);
     const std::string cot(shipment.cot);
-    if (shipment.accepted) {
-      granted.push_back({unique_number, false, cot});
-      continue;
-    }
-    for (const ShipmentError& error : shipment.errors) {
-      if (error.reprocessed) granted.push_back({unique_number, true, cot});
+    switch (verdict(shipment)) {
+      case ShipmentVerdict::accepted:
+        granted.push_back({unique_number, false, cot});
+        break;
+      case ShipmentVerdict::reprocessed:
+        for (const ShipmentError& error : shipment.errors) {
+          if (error.reprocessed) granted.push_back({unique_number, true, cot});
+        }
+        break;
+      case ShipmentVerdict::rejected:
+      case ShipmentVerdict::incomplete:
+      case ShipmentVerdict::not_in_answer:
+        break;
     }
   }
   return granted;

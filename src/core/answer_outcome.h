@@ -34,6 +34,20 @@ struct ShipmentOutcome {
   bool operator==(const ShipmentOutcome& other) const;
 };
 
+// What became of one shipment of the batch.
+enum class ShipmentVerdict { accepted, reprocessed, rejected, incomplete, not_in_answer };
+// How many verdicts there are: not_in_answer is the last.
+inline constexpr std::size_t kShipmentVerdicts =
+    static_cast<std::size_t>(ShipmentVerdict::not_in_answer) + 1;
+
+// The answer's verdict on the shipment: incomplete when the answer's end cut it off; else
+// accepted when processed; else reprocessed when one of its errors is a reprocessed entry;
+// else rejected. The output lines, the receipt and the results file all follow it.
+ShipmentVerdict verdict(const ShipmentOutcome& shipment);
+
+// Whether a shipment with the verdict has its COT: accepted or reprocessed.
+bool grants_cot(ShipmentVerdict verdict);
+
 // What the service's answer to a request file says, read without judging it. It holds the
 // answer's text, and the shipments' texts as stretches of it, so that a large answer is held
 // about once: a shipment takes 24 bytes besides its errors.

@@ -5,8 +5,21 @@
 namespace zorpcot {
 namespace {
 
-constexpr const char* kVerdictNames[kShipmentVerdicts] = {"accepted", "reprocessed", "rejected",
-                                                          "incomplete", "not_in_answer"};
+const char* verdict_name(ShipmentVerdict verdict) {
+  switch (verdict) {
+    case ShipmentVerdict::accepted:
+      return "accepted";
+    case ShipmentVerdict::reprocessed:
+      return "reprocessed";
+    case ShipmentVerdict::rejected:
+      return "rejected";
+    case ShipmentVerdict::incomplete:
+      return "incomplete";
+    case ShipmentVerdict::not_in_answer:
+      break;
+  }
+  return "not_in_answer";
+}
 
 const char* outcome_name(RunOutcome outcome) {
   switch (outcome) {
@@ -46,7 +59,8 @@ std::string counts_object(const ShipmentCounts& counts) {
   std::string out = "{";
   for (std::size_t i = 0; i < kShipmentVerdicts; ++i) {
     if (i > 0) out += ',';
-    out += std::string("\"") + kVerdictNames[i] + "\":" + std::to_string(counts.of[i]);
+    out += std::string("\"") + verdict_name(static_cast<ShipmentVerdict>(i)) +
+           "\":" + std::to_string(counts.of[i]);
   }
   return out + "}";
 }
@@ -94,9 +108,12 @@ std::string lines_array(std::span<const std::string> lines) {
 
 bool ShipmentCounts::all_granted() const {
   std::size_t total = 0;
-  for (const std::size_t count : of) total += count;
-  return total > 0 &&
-         (*this)[ShipmentVerdict::accepted] + (*this)[ShipmentVerdict::reprocessed] == total;
+  std::size_t granted = 0;
+  for (std::size_t i = 0; i < kShipmentVerdicts; ++i) {
+    total += of[i];
+    if (grants_cot(static_cast<ShipmentVerdict>(i))) granted += of[i];
+  }
+  return total > 0 && granted == total;
 }
 
 std::string shipment_results_line(const ShipmentResult& shipment) {
@@ -105,8 +122,8 @@ std::string shipment_results_line(const ShipmentResult& shipment) {
          text_member("document_number_sent", shipment.sent_document_number) +
          text_member("unique_number", shipment.unique_number) +
          text_member("recipient", shipment.recipient) + ",\"outcome\":\"" +
-         kVerdictNames[static_cast<std::size_t>(shipment.verdict)] + "\"" +
-         text_member("cot", shipment.cot) + text_member("batch_cot", shipment.batch_cot) +
+         verdict_name(shipment.verdict) + "\"" + text_member("cot", shipment.cot) +
+         text_member("batch_cot", shipment.batch_cot) +
          text_member("integrity_code", shipment.integrity_code) +
          ",\"errors\":" + errors_array(shipment.errors) + "}";
 }

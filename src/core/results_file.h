@@ -24,10 +24,6 @@ enum class RunOutcome {
   usage_shown,           // the run argument asked for the usage notice: no results file
 };
 
-// What became of one shipment of the batch.
-enum class ShipmentVerdict { accepted, reprocessed, rejected, incomplete, not_in_answer };
-inline constexpr std::size_t kShipmentVerdicts = 5;
-
 // How many shipments had each verdict, indexed by ShipmentVerdict.
 struct ShipmentCounts {
   std::array<std::size_t, kShipmentVerdicts> of{};

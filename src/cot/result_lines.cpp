@@ -39,6 +39,28 @@ std::string record_errors(const AnswerOutcome& outcome, const ShipmentOutcome& s
   return message;
 }
 
+// Records one shipment by its verdict; gives the last message shown, "" when none.
+std::string record_shipment(const AnswerOutcome& outcome, const ShipmentOutcome& shipment,
+                            ShipmentVerdict shipment_verdict, Report& report) {
+  switch (shipment_verdict) {
+    case ShipmentVerdict::incomplete: {
+      const std::string message =
+          "REMITO INCOMPLETO EN LA RESPUESTA;" + std::string(shipment.unique_number);
+      report.problem(message, Shown::unless_silent);
+      return message;
+    }
+    case ShipmentVerdict::accepted:
+      report.output_line("NUEVO COT    ," + line_end(outcome, shipment));
+      return "";
+    case ShipmentVerdict::reprocessed:
+    case ShipmentVerdict::rejected:
+      return record_errors(outcome, shipment, report);
+    case ShipmentVerdict::not_in_answer:
+      break;  // every shipment of the outcome is in the answer
+  }
+  return "";
+}
+
 }  // namespace
 
 bool record_outcome(const AnswerOutcome& outcome, const std::string& request_path, Report& report) {
@@ -55,19 +77,10 @@ bool record_outcome(const AnswerOutcome& outcome, const std::string& request_pat
   bool granted = false;
   for (std::size_t i = 0; i < outcome.shipment_count(); ++i) {
     const ShipmentOutcome shipment = outcome.shipment(i);
-    if (!shipment.complete) {
-      last_message = "REMITO INCOMPLETO EN LA RESPUESTA;" + std::string(shipment.unique_number);
-      report.problem(last_message, Shown::unless_silent);
-      continue;
-    }
-    if (shipment.accepted) {
-      report.output_line("NUEVO COT    ," + line_end(outcome, shipment));
-      granted = true;
-      continue;
-    }
-    const std::string message = record_errors(outcome, shipment, report);
+    const ShipmentVerdict shipment_verdict = verdict(shipment);
+    granted = granted || grants_cot(shipment_verdict);
+    const std::string message = record_shipment(outcome, shipment, shipment_verdict, report);
     if (!message.empty()) last_message = message;
-    for (const ShipmentError& error : shipment.errors) granted = granted || error.reprocessed;
   }
   report.information(last_message, "", Shown::debug_only);
   return granted;

@@ -1,6 +1,5 @@
 #include "cot/shipment_results.h"
 
-#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -15,40 +14,39 @@
 namespace zorpcot {
 namespace {
 
-// The answer's entry of each shipment of the batch, if any.
-std::vector<std::optional<std::size_t>> answer_entries(const Batch& batch,
-                                                       const AnswerOutcome& answer) {
+// The verdict of a shipment with the entry, if any.
+ShipmentVerdict verdict_of(const std::optional<ShipmentOutcome>& entry) {
+  return entry ? verdict(*entry) : ShipmentVerdict::not_in_answer;
+}
+
+}  // namespace
+
+ShipmentEntries answer_entries(const Batch& batch, const AnswerOutcome* answer) {
+  ShipmentEntries entries(batch.shipments.size());
+  if (!answer) return entries;
   std::unordered_map<std::string, std::deque<std::size_t>> waiting;  // in file order
   for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
     waiting[as_read_from_answer(unique_number(batch.shipments[i]))].push_back(i);
   }
-  std::vector<std::optional<std::size_t>> entries(batch.shipments.size());
-  for (std::size_t j = 0; j < answer.shipment_count(); ++j) {
-    const auto found = waiting.find(std::string(answer.shipment(j).unique_number));
+  for (std::size_t j = 0; j < answer->shipment_count(); ++j) {
+    const ShipmentOutcome entry = answer->shipment(j);
+    const auto found = waiting.find(std::string(entry.unique_number));
     if (found == waiting.end() || found->second.empty()) continue;
-    entries[found->second.front()] = j;
+    entries[found->second.front()] = entry;
     found->second.pop_front();
   }
   return entries;
 }
 
-ShipmentVerdict verdict_of(const ShipmentOutcome& entry) {
-  if (!entry.complete) return ShipmentVerdict::incomplete;
-  if (entry.accepted) return ShipmentVerdict::accepted;
-  const bool reprocessed = std::ranges::any_of(
-      entry.errors, [](const ShipmentError& error) { return error.reprocessed; });
-  return reprocessed ? ShipmentVerdict::reprocessed : ShipmentVerdict::rejected;
+ShipmentCounts count_verdicts(const ShipmentEntries& entries) {
+  ShipmentCounts counts;
+  for (const std::optional<ShipmentOutcome>& entry : entries) ++counts[verdict_of(entry)];
+  return counts;
 }
 
-}  // namespace
-
-ShipmentCounts record_shipment_results(const Batch& batch, const AnswerOutcome* answer,
-                                       Report& report) {
+void record_shipment_results(const Batch& batch, const AnswerOutcome* answer,
+                             const ShipmentEntries& entries, Report& report) {
   Operation op("record_shipment_results");
-  const std::vector<std::optional<std::size_t>> entries =
-      answer ? answer_entries(batch, *answer)
-             : std::vector<std::optional<std::size_t>>(batch.shipments.size());
-  ShipmentCounts counts;
   for (std::size_t i = 0; i < batch.shipments.size(); ++i) {
     const EditableRow& shipment = batch.shipments[i];
     const std::string unique = unique_number(shipment);
@@ -63,16 +61,13 @@ ShipmentCounts record_shipment_results(const Batch& batch, const AnswerOutcome* 
       result.batch_cot = answer->cot_number;
       result.integrity_code = answer->integrity_code;
     }
+    result.verdict = verdict_of(entries[i]);
     if (entries[i]) {
-      const ShipmentOutcome entry = answer->shipment(*entries[i]);
-      result.verdict = verdict_of(entry);
-      result.cot = entry.cot;
-      result.errors = entry.errors;
+      result.cot = entries[i]->cot;
+      result.errors = entries[i]->errors;
     }
-    ++counts[result.verdict];
     report.results_line(shipment_results_line(result));
   }
-  return counts;
 }
 
 }  // namespace zorpcot
