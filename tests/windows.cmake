@@ -11,7 +11,7 @@ set(linux_only_tests
   receipt/pdf_channel_test.cpp receipt/pdf_writer_test.cpp receipt/receipt_test.cpp)
 file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
   app/*_test.cpp core/*_test.cpp cot/*_test.cpp input/*_test.cpp receipt/*_test.cpp util/*_test.cpp
-  win/*_test.cpp platform/notices_text_test.cpp)
+  win/*_test.cpp platform/fault_text_test.cpp)
 list(REMOVE_ITEM test_sources ${linux_only_tests})
 
 add_library(zorpcot_testsupport STATIC

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "core/windows_1252.h"
+#include "util/windows_1252.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

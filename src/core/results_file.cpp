@@ -1,6 +1,6 @@
 #include "core/results_file.h"
 
-#include "platform/json_text.h"
+#include "util/json_text.h"
 
 namespace zorpcot {
 namespace {

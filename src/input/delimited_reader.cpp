@@ -2,9 +2,9 @@
 
 #include "core/delimited_row.h"
 #include "core/fault_handler.h"
-#include "core/windows_1252.h"
 #include "input/sliding_buffer.h"
 #include "platform/files.h"
+#include "util/windows_1252.h"
 
 namespace zorpcot {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/desktop_module.h"
 #include "platform/desktop_session.h"
+#include "util/windows_1252.h"
 
 namespace zorpcot {
 
@@ -11,7 +12,7 @@ void DialogNotices::show(NoticeKind kind, const std::string& title, const std::s
   std::string why;
   DesktopModule* module = session_.module(why);
   if (module != nullptr && module->windows_available(why)) {
-    module->show_notice(kind, windows1252_to_utf8(title), windows1252_to_utf8(text));
+    module->show_notice(kind, windows_1252_to_utf8(title), windows_1252_to_utf8(text));
     return;
   }
   if (!fallback_told_) {

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/fault_sink.h"
 #include "platform/process_id.h"
+#include "util/json_text.h"
 
 namespace zorpcot {
 namespace {
@@ -129,20 +130,11 @@ void FaultText::put_html(const char* text, std::size_t limit) {
 }
 
 void FaultText::put_json(const char* text) {
-  static const char kHex[] = "0123456789abcdef";
   put('"');
+  char escaped[kLongestJsonByte];
   for (; text != nullptr && *text != '\0'; ++text) {
-    const auto byte = static_cast<unsigned char>(*text);
-    if (*text == '"' || *text == '\\') {
-      put('\\');
-      put(*text);
-    } else if (byte < 0x20 || byte >= 0x80) {
-      put("\\u00");
-      put(kHex[byte >> 4]);
-      put(kHex[byte & 15]);
-    } else {
-      put(*text);
-    }
+    const std::size_t length = put_json_byte(*text, escaped);
+    for (std::size_t i = 0; i < length; ++i) put(escaped[i]);
   }
   put('"');
 }

@@ -27,6 +27,7 @@ struct FaultText {
   void put_number(long value, int width);
   // The text HTML-escaped, at most limit bytes of it, so that the closing tags always fit.
   void put_html(const char* text, std::size_t limit = 2048);
+  // The Windows-1252 text as a JSON string, quoted, as json_text writes it.
   void put_json(const char* text);
 };
 

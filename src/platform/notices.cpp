@@ -5,33 +5,12 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "platform/json_text.h"
 #include "platform/process_id.h"
-#include "platform/windows_1252_characters.h"
+#include "util/json_text.h"
+#include "util/windows_1252.h"
 
 namespace zorpcot {
 namespace {
-
-// The Unicode code point of a Windows-1252 byte; U+FFFD for the five bytes without one.
-char16_t windows1252_code_point(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte < 0x80 || byte >= 0xA0) return byte;
-  const char16_t code = kWindows1252High[byte - 0x80];
-  return code < 0xA0 ? 0xFFFD : code;  // an undefined byte, kept as its control character
-}
-
-void append_utf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // The text with its CR LF line breaks as bare line feeds: the console's stream writes each as
 // its own line end (CR LF on Windows, whose text mode would otherwise make them CR CR LF).
@@ -66,24 +45,10 @@ const char* notice_kind_name(NoticeKind kind) {
   return "information";
 }
 
-std::string windows1252_to_utf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) append_utf8(out, windows1252_code_point(c));
-  return out;
-}
-
-std::u16string windows1252_to_utf16(const std::string& text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (const char c : text) out += windows1252_code_point(c);
-  return out;
-}
-
 void ConsoleNotices::show(NoticeKind kind, const std::string& title, const std::string& text) {
   std::string block = "[" + std::string(notice_kind_name(kind)) + "] " +
-                      windows1252_to_utf8(console_lines(title)) + "\n" +
-                      windows1252_to_utf8(console_lines(text)) + "\n\n";
+                      windows_1252_to_utf8(console_lines(title)) + "\n" +
+                      windows_1252_to_utf8(console_lines(text)) + "\n\n";
   std::fwrite(block.data(), 1, block.size(), stderr);
   std::fflush(stderr);
 }

@@ -61,10 +61,4 @@ std::unique_ptr<Notices> make_system_notices(const Environment& environment,
 // "information", "warning" or "stop".
 const char* notice_kind_name(NoticeKind kind);
 
-// The Windows-1252 text converted to UTF-8, for showing or logging.
-std::string windows1252_to_utf8(const std::string& text);
-
-// The Windows-1252 text converted to UTF-16, for the system's Unicode message boxes.
-std::u16string windows1252_to_utf16(const std::string& text);
-
 }  // namespace zorpcot

@@ -2,8 +2,8 @@
 
 #include "core/conversions.h"
 #include "platform/desktop.h"
-#include "platform/notices.h"
 #include "receipt/receipt_grid.h"
+#include "util/windows_1252.h"
 
 namespace zorpcot {
 namespace {
@@ -24,7 +24,7 @@ class DesktopPrinterChannel final : public ReceiptChannel {
 
   PrintOutcome begin_document(const std::string& name) override {
     status_ = desktop_.show_status_window();
-    return printer_->begin_document(windows1252_to_utf8(is_blank(name) ? "list" : name));
+    return printer_->begin_document(windows_1252_to_utf8(is_blank(name) ? "list" : name));
   }
 
   void set_preview_scale(double factor) override { printer_->set_preview_scale(factor); }
@@ -38,7 +38,7 @@ class DesktopPrinterChannel final : public ReceiptChannel {
 
   void draw_text(int row, int column, const std::string& text, const TextStyle& style) override {
     printer_->draw_text(grid_column_mm(column, style.size), grid_row_mm(row),
-                        windows1252_to_utf8(text), style);
+                        windows_1252_to_utf8(text), style);
   }
 
   void end_page() override {}

@@ -8,6 +8,7 @@
 
 #include "platform/notices.h"
 #include "platform/win/message_box.h"
+#include "util/windows_1252.h"
 
 namespace zorpcot {
 namespace {
@@ -27,8 +28,8 @@ UINT icon(NoticeKind kind) {
 class MessageBoxNotices final : public Notices {
  public:
   void show(NoticeKind kind, const std::string& title, const std::string& text) override {
-    const std::u16string wide_title = windows1252_to_utf16(title);
-    const std::u16string wide_text = windows1252_to_utf16(text);
+    const std::u16string wide_title = windows_1252_to_utf16(title);
+    const std::u16string wide_text = windows_1252_to_utf16(text);
     show_message_box(kind, std::wstring(wide_title.begin(), wide_title.end()),
                      std::wstring(wide_text.begin(), wide_text.end()));
   }

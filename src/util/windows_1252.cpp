@@ -1,13 +1,20 @@
-#include "core/windows_1252.h"
+#include "util/windows_1252.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/windows_1252_characters.h"
-
 namespace zorpcot {
 namespace {
+
+// The characters of the Windows-1252 bytes 0x80 to 0x9F. The five bytes the code page leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the same number,
+// as Windows maps them.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Where the first byte of 128 or more lies from i on (the text's size when none), eight bytes
 // at a time.
@@ -61,6 +68,47 @@ std::optional<char> windows_1252_byte(char32_t code) {
 }
 
 }  // namespace
+
+char16_t windows_1252_code_point(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  if (value < 0x80 || value >= 0xA0) return value;
+  const char16_t code = kWindows1252High[value - 0x80];
+  // An undefined byte is shown and logged as U+FFFD; only reading UTF-8 takes the table's
+  // control character for it.
+  return code < 0xA0 ? 0xFFFD : code;
+}
+
+std::size_t put_windows_1252_as_utf8(char byte, char* out) {
+  const char16_t code = windows_1252_code_point(byte);
+  if (code < 0x80) {
+    out[0] = static_cast<char>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (code >> 6));
+    out[1] = static_cast<char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (code >> 12));
+  out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (code & 0x3F));
+  return 3;
+}
+
+std::string windows_1252_to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  char character[kLongestUtf8Character];
+  for (const char c : text) out.append(character, put_windows_1252_as_utf8(c, character));
+  return out;
+}
+
+std::u16string windows_1252_to_utf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (const char c : text) out += windows_1252_code_point(c);
+  return out;
+}
 
 Utf8Shape utf8_shape(std::string_view bytes) {
   Utf8Shape shape;
