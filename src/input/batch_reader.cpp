@@ -80,6 +80,8 @@ std::optional<Batch> read_batch(const RunSettings& settings, Platform& platform,
       !within_limits(report, items_file_problem(items.rows, items.first_short_row, items_path))) {
     return std::nullopt;
   }
+  // The heading is the older system's own text, kept for the people and tools that read the
+  // listing, although an item row needs kItemFields (7) fields, as items_file_problem checks.
   report.warning(field_listing("DEBEN SER 8 CAMPOS", items.first_row), "ZORPCOTARTI.CSV",
                  Shown::debug_only);
   Batch batch = make_batch(std::move(shipments), std::move(items));
