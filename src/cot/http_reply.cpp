@@ -11,6 +11,7 @@
 #include "platform/memory.h"
 #include "platform/network.h"
 #include "util/ascii.h"
+#include "util/http_status.h"
 
 namespace zorpcot {
 namespace {
@@ -191,25 +192,41 @@ std::string chunked_body(ReplyReader& reader) {
   return body;
 }
 
-// The body by the framing rules, or "" when the head did not arrive whole; the status line
-// goes to status_line.
+// Reads a head: the status line into status_line, then the header lines up to the empty line
+// into the framing; false when it did not arrive whole.
+bool read_head(ReplyReader& reader, std::string& status_line, Framing& framing) {
+  std::optional<std::string> status = reader.line();
+  if (!status) return false;
+  status_line = std::move(*status);
+  for (;;) {
+    std::optional<std::string> header = reader.line();
+    if (!header) return false;
+    if (header->empty()) return true;
+    apply_header(*header, framing);
+  }
+}
+
+// Reads the final response's head, skipping the interim (1xx) ones before it, which have no
+// body; false when it did not arrive whole.
+bool read_final_head(ReplyReader& reader, std::string& status_line, Framing& framing) {
+  for (;;) {
+    framing = Framing{};
+    if (!read_head(reader, status_line, framing)) return false;
+    const std::optional<HttpStatus> status = read_status_line(status_line);
+    if (!status || !status->interim()) return true;
+  }
+}
+
+// The body by the framing rules, or "" when the head did not arrive whole; the final status
+// line goes to status_line.
 std::string body_of(ReplyReader& reader, std::string& status_line) {
   if (!reader.head_first()) {  // a reply without a head, taken whole
     std::string everything;
     reader.take_rest(everything);
     return everything;
   }
-  std::optional<std::string> status = reader.line();
-  if (!status) return "";
-  status_line = std::move(*status);
-
   Framing framing;
-  for (;;) {
-    std::optional<std::string> header = reader.line();
-    if (!header) return "";
-    if (header->empty()) break;
-    apply_header(*header, framing);
-  }
+  if (!read_final_head(reader, status_line, framing)) return "";
 
   if (framing.chunked) return chunked_body(reader);
   std::string body;

@@ -9,7 +9,7 @@
 #include "platform/network.h"
 #include "platform/random.h"
 #include "platform/secrets.h"
-#include "util/ascii.h"
+#include "util/http_status.h"
 
 namespace zorpcot {
 namespace {
@@ -17,15 +17,11 @@ namespace {
 constexpr std::uint64_t kBoundaryDraws = 100000000000;  // 11 digits
 
 // The status code and reason phrase of a status line whose code is not 2xx ("502 Bad
-// Gateway"); "" for a success, and for a reply without a head or a status line without a code.
+// Gateway"); "" for a success, and for a reply without a head or a status line that says
+// nothing after its version.
 std::string status_other_than_success(std::string_view status_line) {
-  const std::size_t space = status_line.find(' ');
-  if (space == std::string_view::npos) return "";
-  std::string_view status = status_line.substr(space + 1);
-  while (status.starts_with(' ')) status.remove_prefix(1);
-  const bool success = status.size() >= 3 && status[0] == '2' && is_digit(status[1]) &&
-                       is_digit(status[2]) && (status.size() == 3 || status[3] == ' ');
-  return success ? "" : std::string(status);
+  const std::optional<HttpStatus> status = read_status_line(status_line);
+  return status && !status->success() ? status->text : "";
 }
 
 void report_connection_failure(Report& report, const std::string& description) {

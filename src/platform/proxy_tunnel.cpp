@@ -1,9 +1,11 @@
 #include "platform/proxy_tunnel.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "platform/connection_failure.h"
 #include "platform/secrets.h"
+#include "util/http_status.h"
 
 namespace zorpcot {
 namespace {
@@ -24,13 +26,15 @@ std::string answer_head(Stream& proxy) {
   return "";
 }
 
-// "HTTP 407 Proxy Authentication Required" from the head's status line; "" when the head
-// does not begin with one.
-std::string status_of(const std::string& head) {
-  const std::string line = head.substr(0, head.find_first_of("\r\n"));
-  const std::size_t space = line.find(' ');
-  if (!line.starts_with("HTTP/") || space == std::string::npos) return "";
-  return "HTTP " + line.substr(space + 1);
+// The status of the proxy's final answer, interim (1xx) answers before it skipped; none when
+// the proxy closed, stayed silent, failed, or sent a head that does not begin with a status
+// line.
+std::optional<HttpStatus> final_status(Stream& proxy) {
+  for (;;) {
+    const std::string head = answer_head(proxy);
+    std::optional<HttpStatus> status = read_status_line(head.substr(0, head.find_first_of("\r\n")));
+    if (!status || !status->interim()) return status;
+  }
 }
 
 }  // namespace
@@ -44,14 +48,15 @@ std::string open_tunnel(Stream& proxy, const Endpoint& endpoint) {
   request += "\r\n";
   const bool sent = proxy.send_all(request);
   erase_secret(request);
-  const std::string status = sent ? status_of(answer_head(proxy)) : "";
+  const std::optional<HttpStatus> status = sent ? final_status(proxy) : std::nullopt;
   const std::string name = endpoint.proxy.name();
-  if (status.empty()) return proxy_failure_description(ProxyFailure::no_answer, name, "");
-  if (status.starts_with("HTTP 2")) return "";
+  if (!status) return proxy_failure_description(ProxyFailure::no_answer, name, "");
+  if (status->success()) return "";
   // 401 too: some proxies answer so when the credentials given are wrong.
-  const bool authentication = status.starts_with("HTTP 407") || status.starts_with("HTTP 401");
+  const bool authentication = status->code == 407 || status->code == 401;
   return proxy_failure_description(
-      authentication ? ProxyFailure::authentication : ProxyFailure::refused, name, status);
+      authentication ? ProxyFailure::authentication : ProxyFailure::refused, name,
+      "HTTP " + status->text);
 }
 
 }  // namespace zorpcot

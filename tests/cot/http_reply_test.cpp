@@ -199,6 +199,47 @@ TEST(HttpReply, StatusLineIsKeptAsItCame) {
   }
 }
 
+// Interim (1xx) responses before the final one are skipped with their headers, whatever they
+// announce: the final response's status line and its framing give the reply.
+TEST(HttpReply, InterimResponsesBeforeTheFinalOneAreSkipped) {
+  const struct {
+    const char* what;
+    Steps reply;
+    std::string status_line;
+    std::string body;
+  } cases[] = {
+      {"100 Continue",
+       {{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcdef"}},
+       "HTTP/1.1 200 OK",
+       "abc"},
+      {"100 and 103 with headers and a length of their own, each in its own piece",
+       {{"HTTP/1.1 100 Continue\r\nContent-Length: 1\r\n\r\n"},
+        {"HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n", 20},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n", 20}},
+       "HTTP/1.1 200 OK",
+       "ok"},
+      {"100 then an error page",
+       {{"HTTP/1.1 100 Continue\n\nHTTP/1.1 502 Bad Gateway\nContent-Length: 4\n\ngone"}},
+       "HTTP/1.1 502 Bad Gateway",
+       "gone"},
+      {"a code of four digits is no interim response",
+       {{"HTTP/1.1 1000 Odd\r\nContent-Length: 1\r\n\r\nxy"}},
+       "HTTP/1.1 1000 Odd",
+       "x"},
+      {"closes after the interim response",
+       {{"HTTP/1.1 100 Continue\r\n\r\n"}},
+       "HTTP/1.1 100 Continue",
+       ""},
+  };
+  for (const auto& c : cases) {
+    LoopbackServer server({.reply = c.reply, .read_request = false});
+    const Reply reply = reply_from(server, kNoLimit);
+    EXPECT_EQ(reply.failure, Reply::Failure::none) << c.what;
+    EXPECT_EQ(reply.status_line, c.status_line) << c.what;
+    EXPECT_EQ(reply.body, c.body) << c.what;
+  }
+}
+
 TEST(HttpReply, NoFirstByteWithinTheExchangeIsExpired) {
   LoopbackServer server({.read_request = false, .close_after_reply = false});
   const Reply reply = reply_from(server, kNoLimit, kWaitMs * 3);

@@ -12,6 +12,7 @@
 #include "support/installation_file.h"
 #include "support/loopback_server.h"
 #include "support/process.h"
+#include "support/results_file.h"
 #include "support/scripted_service.h"
 #include "support/shipment_lines.h"
 #include "support/temp_dir.h"
@@ -36,8 +37,9 @@ struct AnswerRun : test::BinaryRun {
     dir.write("in/zorpcotarti.csv", files.items);
   }
 
-  test::ProcessResult zorpcot(const std::string& answer) {
-    test::LoopbackServer server({.reply = {{test::answer_reply(answer)}}});
+  // The run against a server that sends the interim responses given, then the answer.
+  test::ProcessResult zorpcot(const std::string& answer, const std::string& interim = "") {
+    test::LoopbackServer server({.reply = {{interim + test::answer_reply(answer)}}});
     test::InstallationValues installation;
     installation.test_host = "127.0.0.1:" + std::to_string(server.port());
     install(installation);
@@ -152,6 +154,41 @@ TEST(AnswerValues, BlankErrorMessageReportsTheFixedOne) {
               (std::vector<LoggedNotice>{{"warning", "ZORPCOT 4.0", c.message},
                                          {"information", "", sent},
                                          {"warning", "", "ERROR AL TRAMITAR EL COT"}}));
+  }
+}
+
+// Interim responses before the service's answer ("100 Continue", "103 Early Hints" with a
+// header) are skipped: the answer is recorded as the one that came, and no line says HTTP 100.
+TEST(AnswerValues, InterimResponsesBeforeTheAnswerAreSkipped) {
+  const std::string answer =
+      kDeclaration + kBatch +
+      "<remito><numeroUnico>U1</numeroUnico><procesado>SI</procesado><cot>C1</cot></remito>"
+      "</respuestaCOT>";
+  struct Case {
+    const char* name;
+    std::string interim;
+  };
+  const Case cases[] = {
+      {"100 Continue", "HTTP/1.1 100 Continue\r\n\r\n"},
+      {"100 and 103",
+       "HTTP/1.1 100 Continue\r\n\r\n"
+       "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnswerRun run;
+    const test::ProcessResult result = run.zorpcot(answer, c.interim);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(slurp(run.out + "cotrespuesta.xml"), answer + "\r\n");
+    EXPECT_EQ(slurp(run.out + "zorpcot.csv"), "NUEVO COT    ,U1,77,XY\r\n");
+    EXPECT_EQ(slurp(run.out + "zorpcoterro.txt"), "<missing>");
+    EXPECT_EQ(test::read_notice_log(run.notices),
+              (std::vector<LoggedNotice>{{"information", "ZORPCOT 4.0", kSuccess}}));
+    const std::vector<std::string> results = test::results_lines(run.out + "zorpcot.jsonl");
+    ASSERT_FALSE(results.empty());
+    EXPECT_NE(results.back().find("\"outcome\":\"submitted\""), std::string::npos)
+        << results.back();
+    EXPECT_NE(results.back().find("\"error_lines\":[]"), std::string::npos) << results.back();
   }
 }
 
