@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/run_positions.h"
 #include "core/run_settings.h"
 #include "platform/environment.h"
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string argument(reinterpret_cast<const char*>(data), size);
   const zorpcot::ArgumentSplit split = zorpcot::split_run_argument(argument, "123456");
   if (split.outcome != zorpcot::ArgumentSplit::Outcome::settings) return 0;
-  if (split.positions.size() != 12) std::abort();
+  if (split.positions.size() != zorpcot::kRunPositions) std::abort();
   const zorpcot::MapEnvironment environment({{"TMPDIR", "/tmp"}, {"zorpptovtacot", "0001"}});
   zorpcot::RunSettings settings;
   zorpcot::read_start_up_values(environment, settings);
