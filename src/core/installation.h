@@ -36,9 +36,10 @@ std::string installation_path(const Environment& environment, const std::string&
 
 // Reads and checks the settings file. A missing or unreadable file, a CUIT missing or not
 // 11 digits (written plain or as 30-71234567-0), a host written as a URL (a scheme, a path:
-// the form is host or host:port), a proxy that is neither "system" nor host:port (port 1 to
-// 65535), or a limit that is not a whole number in its range (exchange_timeout_seconds 1 to
-// 86400, max_reply_mib 1 to 4096; both optional) gives the problem instead of the settings.
+// the form is host or host:port) or with a port that is not 1 to 65535, a proxy that is neither
+// "system" nor host:port (port 1 to 65535), or a limit that is not a whole number in its range
+// (exchange_timeout_seconds 1 to 86400, max_reply_mib 1 to 4096; both optional) gives the problem
+// instead of the settings.
 struct InstallationLoad {
   std::optional<Installation> installation;
   InstallationProblem problem;
