@@ -4,13 +4,14 @@
 #include <utility>
 
 #include "app/previous_results.h"
+#include "app/run_derivation.h"
 #include "core/answer_outcome.h"
 #include "core/batch.h"
 #include "core/conversions.h"
 #include "core/fault_handler.h"
 #include "core/installation.h"
+#include "core/receipt_outcome.h"
 #include "core/report.h"
-#include "core/run_positions.h"
 #include "core/run_settings.h"
 #include "core/shipment_view.h"
 #include "cot/answer.h"
@@ -21,17 +22,12 @@
 #include "cot/shipment_results.h"
 #include "input/batch_reader.h"
 #include "platform/clock.h"
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/secrets.h"
-#include "platform/system_paths.h"
 #include "receipt/receipt.h"
 
 namespace zorpcot {
 namespace {
-
-// A run that ended without a COT granted.
-RunResult ended(RunOutcome outcome) { return RunResult{outcome, {}}; }
 
 // The warning for a missing input file, shown even in silent mode, and its error-file line.
 void report_missing(Report& report, const std::string& what, const std::string& long_name,
@@ -43,14 +39,14 @@ void report_missing(Report& report, const std::string& what, const std::string& 
 
 // Finds the input files; switches the error file to its short name when only the
 // short-named header file is there.
-bool input_files_present(RunSettings& settings, Report& report) {
+bool input_files_present(const RunSettings& settings, Report& report) {
   if (!is_regular_file(settings.header_file)) {
     if (!is_regular_file(settings.header_file_short)) {
       report_missing(report, "FALTA ARCHIVO CABECERA", settings.header_file,
                      settings.header_file_short);
       return false;
     }
-    settings.error_file = settings.error_file_short;
+    report.switch_error_file(settings.error_file_short);
   }
   if (!is_regular_file(settings.items_file) && !is_regular_file(settings.items_file_short)) {
     report_missing(report, "FALTA ARCHIVO ARTICULOS", settings.items_file,
@@ -94,27 +90,6 @@ bool results_recordable(const Batch& batch, Report& report) {
   return false;
 }
 
-// The run argument names no jurisdiction. The previous results in the output folder it names
-// are cleared first (in this run's turn), so that the caller never takes them for this run's,
-// and the error file says why; an argument that asks for the usage notice is a person's, and
-// touches no file. True when the previous results file was cleared, the first of them.
-bool refuse_missing_jurisdiction(ArgumentSplit& split, const Environment& environment,
-                                 RunSettings& settings, Report& report, FileLock& turn) {
-  const std::string text = "FALTA INDICAR JURISDICCION...";
-  if (split.asks_help) {
-    erase_secret(text_at(split.positions, RunPosition::password));
-    report.warning(text, settings.version_title, Shown::always);
-    return false;
-  }
-  derive_settings(split.positions, environment, settings);
-  erase_secret(text_at(split.positions, RunPosition::password));
-  erase_secret(settings.password);
-  turn = FileLock::wait_for(settings.turn_lock_file);
-  const bool cleared = clear_every_previous_result(settings, report).results_file;
-  report.problem(text, Shown::always);
-  return cleared;
-}
-
 // How a submission went: the request file written, the service's answer, and whether it
 // grants a COT.
 struct Submission {
@@ -125,11 +100,12 @@ struct Submission {
   bool granted = false;                 // the answer grants at least one COT
 };
 
-// Writes the request file, makes sure its results can be recorded, posts it, reads the answer
-// and records its outcome. Each failure is reported where it happened: the batch refused, its
-// results not recordable, the connection failed, an answer that grants no COT.
+// Writes the request file, makes sure its results can be recorded, posts it with the password,
+// reads the answer and records its outcome. Each failure is reported where it happened: the
+// batch refused, its results not recordable, the connection failed, an answer that grants no
+// COT.
 Submission submit(Batch& batch, const RunSettings& settings, const Installation& installation,
-                  Platform& platform, Report& report) {
+                  const std::string& password, Platform& platform, Report& report) {
   Operation op("submit");
   Submission submission;
   RequestWrite written = write_request_file(batch, settings, installation.origin_cuit,
@@ -143,7 +119,7 @@ Submission submit(Batch& batch, const RunSettings& settings, const Installation&
   submission.request_name = path.substr(settings.temp_dir.size());
   if (!results_recordable(batch, report)) return submission;
   std::optional<std::string> answer =
-      exchange_request(path, settings, installation, platform, report);
+      exchange_request(path, settings, installation, password, platform, report);
   if (!answer) {
     submission.outcome = RunOutcome::connection_failed;
     return submission;
@@ -155,13 +131,17 @@ Submission submit(Batch& batch, const RunSettings& settings, const Installation&
   return submission;
 }
 
-// What a run got to, for the results file.
-struct RunProgress {
-  bool results_cleared = false;  // the previous results file is gone: this run's may be written
+// What a run got to: how it ended and, for the results file, the batch it read, how its
+// submission went and what became of the receipt.
+struct RunRecord {
+  RunOutcome outcome = RunOutcome::ended_early;
   std::optional<Batch> batch;
   std::optional<Submission> submission;
   ReceiptOutcome receipt;
 };
+
+// A run that ended before its batch was read.
+RunRecord ended(RunOutcome outcome) { return RunRecord{outcome, {}, {}, {}}; }
 
 // Deletes the temporary request file after a successful run; a failure is shown unless silent.
 void delete_temporary_request(const std::string& path, Report& report) {
@@ -172,65 +152,73 @@ void delete_temporary_request(const std::string& path, Report& report) {
       Shown::unless_silent);
 }
 
-// The run from the clearing of the previous results on (in this run's turn): every stage and
-// early end.
-RunResult run_batch(RunSettings& settings, InstallationLoad& installation, Platform& platform,
-                    Report& report, RunProgress& progress, FileLock& turn) {
-  turn = FileLock::wait_for(settings.turn_lock_file);
-  const ClearedResults cleared = clear_every_previous_result(settings, report);
-  progress.results_cleared = cleared.results_file;
-  if (!cleared.all) return ended(RunOutcome::ended_early);
+// The granted COT's notice, and the receipt when the run asked for one.
+ReceiptOutcome announce_granted(const RunSettings& settings, const Batch& batch,
+                                const Submission& submission, Platform& platform, Report& report) {
+  const AnswerOutcome& outcome = *submission.answer;
+  const std::string message =
+      "NUEVO COT: " + outcome.cot_number + "\r\nCOD. INTEGRIDAD:\r\n" + outcome.integrity_code;
+  report.information(message, settings.version_title, Shown::unless_silent);
+  if (!settings.print) return {};
+  return print_receipt(settings, batch.shipments, outcome, submission.request->recipients, platform,
+                       report);
+}
+
+// The run's stages, from the settings file's check on (in this run's turn, the previous
+// results cleared), and their early ends. The secrets are erased once the exchange is over.
+RunRecord run_batch(RunDerivation& derived, Platform& platform, Report& report) {
+  const RunSettings& settings = derived.settings;
+  const InstallationLoad& installation = derived.installation;
   if (!installation.installation) {
     report.warning(installation.problem.notice, settings.version_title, Shown::always);
     report.error_line(installation.problem.error_line);
     return ended(RunOutcome::ended_early);
   }
-  settings.company_cuit = installation.installation->company_cuit;
   if (!input_files_present(settings, report)) return ended(RunOutcome::input_refused);
-
-  progress.batch = read_batch(settings, platform, report);
-  if (!progress.batch) return ended(RunOutcome::input_refused);
-  progress.submission =
-      submit(*progress.batch, settings, *installation.installation, platform, report);
-  erase_secret(settings.password);  // not needed after the exchange
-  erase_secret(installation.installation->proxy_password);
-  const Submission& submission = *progress.submission;
+  RunRecord record = ended(RunOutcome::input_refused);
+  record.batch = read_batch(settings, platform, report);
+  if (!record.batch) return record;
+  record.submission = submit(*record.batch, settings, *installation.installation, derived.password,
+                             platform, report);
+  erase_secret(derived.password);  // not needed after the exchange
+  erase_secret(derived.installation.installation->proxy_password);
+  const Submission& submission = *record.submission;
+  record.outcome = submission.outcome;
   if (!submission.granted) {
     report.problem("ERROR AL TRAMITAR EL COT", Shown::unless_silent, Titled::untitled);
-    return ended(submission.outcome);
+    return record;
   }
-
-  const AnswerOutcome& outcome = *submission.answer;
-  const std::string message =
-      "NUEVO COT: " + outcome.cot_number + "\r\nCOD. INTEGRIDAD:\r\n" + outcome.integrity_code;
-  report.information(message, settings.version_title, Shown::unless_silent);
-  if (settings.print) {
-    progress.receipt = print_receipt(settings, progress.batch->shipments, outcome,
-                                     submission.request->recipients, platform, report);
-  }
+  record.receipt = announce_granted(settings, *record.batch, submission, platform, report);
   delete_temporary_request(submission.request->path, report);
-  return RunResult{RunOutcome::submitted, {}};
+  record.outcome = RunOutcome::submitted;
+  return record;
 }
 
 // Writes the results file: a line per shipment of the batch, when it was read, then the run's
 // line; gives the shipments' verdicts.
-ShipmentCounts record_results(const RunProgress& progress, RunOutcome outcome,
-                              const LocalTime& started, const Clock& clock, Report& report) {
+ShipmentCounts record_results(const RunRecord& record, const LocalTime& started, const Clock& clock,
+                              Report& report) {
   Operation op("record_results");
-  const Submission* submission = progress.submission ? &*progress.submission : nullptr;
+  const Submission* submission = record.submission ? &*record.submission : nullptr;
   ShipmentCounts counts;
-  if (progress.batch) {
+  if (record.batch) {
     const AnswerOutcome* answer = submission && submission->answer ? &*submission->answer : nullptr;
-    const ShipmentEntries entries = answer_entries(*progress.batch, answer);
+    const ShipmentEntries entries = answer_entries(*record.batch, answer);
     counts = count_verdicts(entries);
-    record_shipment_results(*progress.batch, answer, entries, report);
+    record_shipment_results(*record.batch, answer, entries, report);
   }
-  const RunSummary summary{outcome, submission ? submission->request_name : "",
-                           started, clock.now(),
-                           counts,  progress.receipt, report.error_lines()};
+  const RunSummary summary{record.outcome,
+                           submission ? submission->request_name : "",
+                           started,
+                           clock.now(),
+                           counts,
+                           record.receipt,
+                           report.error_lines()};
   report.results_line(run_results_line(summary));
   return counts;
 }
+
+const char* const kMissingJurisdiction = "FALTA INDICAR JURISDICCION...";
 
 }  // namespace
 
@@ -238,44 +226,41 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
               const std::string& executable_dir) {
   Operation op("run");
   const LocalTime started = platform.clock.now();
+  RunDerivation derived = derive_run(run_argument, platform.environment, executable_dir);
+  const RunSettings& settings = derived.settings;
   // Runs sharing the output folder take turns: a run's turn begins before it clears the previous
-  // results and ends after its result files are closed (the report holds them open). When the
-  // lock file cannot be opened, the run goes on without a turn, and the unwritable output folder
-  // is reported where its files are written.
+  // results and ends after its result files are closed (the report, declared after it, holds
+  // them open). When the lock file cannot be opened, the run goes on without a turn, and the
+  // unwritable output folder is reported where its files are written.
   FileLock turn;
-  RunSettings settings;
   Report report(platform.notices, settings);
-
-  read_start_up_values(platform.environment, settings);
   if (settings.debug) report.information("MODO DEBUG", "", Shown::always);
-  InstallationLoad installation =
-      load_installation(installation_path(platform.environment, executable_dir));
-
-  std::string default_password =
-      installation.installation ? installation.installation->default_password : "";
-  ArgumentSplit split = split_run_argument(run_argument, default_password);
-  erase_secret(default_password);
-  if (installation.installation) erase_secret(installation.installation->default_password);
-  if (split.outcome == ArgumentSplit::Outcome::help) {
+  if (derived.start == ArgumentSplit::Outcome::help) {
     report.information(usage_text(), usage_title(), Shown::always);
-    return ended(RunOutcome::usage_shown);
+    return {RunOutcome::usage_shown, {}};
   }
-  RunProgress progress;
-  RunResult result = ended(RunOutcome::missing_jurisdiction);
-  if (split.outcome == ArgumentSplit::Outcome::missing_jurisdiction) {
-    progress.results_cleared =
-        refuse_missing_jurisdiction(split, platform.environment, settings, report, turn);
-  } else {
-    derive_settings(split.positions, platform.environment, settings);
-    // The password: the settings hold the one copy needed.
-    erase_secret(text_at(split.positions, RunPosition::password));
-    settings.form_picture_dir = installed_data_directory(executable_dir);
-    result = run_batch(settings, installation, platform, report, progress, turn);
+  // A person's ask for help without a jurisdiction touches no file.
+  if (derived.asks_help) {
+    report.warning(kMissingJurisdiction, settings.version_title, Shown::always);
+    return {RunOutcome::missing_jurisdiction, {}};
   }
-  if (progress.results_cleared) {
-    result.counts = record_results(progress, result.outcome, started, platform.clock, report);
+
+  turn = FileLock::wait_for(settings.turn_lock_file);
+  const ClearedResults cleared = clear_every_previous_result(settings, report);
+  RunRecord record = ended(RunOutcome::ended_early);
+  if (derived.start == ArgumentSplit::Outcome::missing_jurisdiction) {
+    // The previous results are cleared all the same, so that the caller never takes them for
+    // this run's, and the error file says why.
+    report.problem(kMissingJurisdiction, Shown::always);
+    record = ended(RunOutcome::missing_jurisdiction);
+  } else if (cleared.all) {
+    record = run_batch(derived, platform, report);
   }
-  return result;
+  // The results file is written only when the previous one is gone.
+  const ShipmentCounts counts = cleared.results_file
+                                    ? record_results(record, started, platform.clock, report)
+                                    : ShipmentCounts{};
+  return {record.outcome, counts};
 }
 
 }  // namespace zorpcot

@@ -24,7 +24,7 @@ void Report::problem(const std::string& text, Shown shown, Titled titled) {
 
 bool Report::error_line(const std::string& line) {
   error_lines_.push_back(line);
-  return error_file_.append(settings_.error_file, line);
+  return error_file_.append(error_file(), line);
 }
 
 bool Report::output_line(const std::string& line) {
@@ -37,14 +37,17 @@ bool Report::results_line(const std::string& line) {
 }
 
 std::optional<UnrecordableResults> Report::unrecordable(std::uint64_t bytes) const {
-  for (const std::string* path :
-       {&settings_.output_file, &settings_.error_file, &settings_.results_file}) {
+  for (const std::string* path : {&settings_.output_file, &error_file(), &settings_.results_file}) {
     if (const int error = appendable(*path)) return UnrecordableResults{*path, error};
   }
   if (const int error = room_for(settings_.output_file, bytes)) {
     return UnrecordableResults{settings_.output_file, error};
   }
   return std::nullopt;
+}
+
+const std::string& Report::error_file() const {
+  return switched_error_file_ ? *switched_error_file_ : settings_.error_file;
 }
 
 const std::string& Report::version() const { return settings_.version_title; }

@@ -41,6 +41,8 @@ class Report {
   // A problem: a warning notice (titled with the version unless untitled) and the same text
   // as an error-file line.
   void problem(const std::string& text, Shown shown, Titled titled = Titled::version);
+  // Later error-file lines go to this file (the error file's short name).
+  void switch_error_file(const std::string& path) { switched_error_file_ = path; }
   // Appends the line to the error file (under its current name); true when it is on disk.
   bool error_line(const std::string& line);
   // Every line given to error_line so far, written or not.
@@ -59,8 +61,11 @@ class Report {
 
  private:
   void notice(NoticeKind kind, const std::string& text, const std::string& title, Shown shown);
+  // The error file's current name.
+  const std::string& error_file() const;
   Notices& notices_;
   const RunSettings& settings_;
+  std::optional<std::string> switched_error_file_;  // instead of the settings' error file
   HeldLineFile error_file_;
   HeldLineFile output_file_;
   HeldLineFile results_file_{"\n"};  // JSON Lines

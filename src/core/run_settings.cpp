@@ -89,7 +89,6 @@ void derive_settings(const std::vector<std::string>& positions, const Environmen
   const auto flag = [&positions](RunPosition p) { return flag_on(text_at(positions, p)); };
   settings.mode = text(RunPosition::mode) == "1" ? ServiceMode::production : ServiceMode::test;
   settings.jurisdiction = text(RunPosition::jurisdiction);
-  settings.password = text(RunPosition::password);
   settings.silent = flag(RunPosition::silent);
   settings.input_dir = normalised_directory(text(RunPosition::input_dir));
   settings.output_dir = normalised_directory(text(RunPosition::output_dir));

@@ -16,12 +16,11 @@ enum class ServiceMode {
   production,  // the production service, over TLS
 };
 
-// The run settings: derived once from the run argument and the environment, then read-only
-// (except error_file, which may switch to its short name during the input-file check).
+// The run settings: derived once from the run argument, the environment and the settings
+// file, then read-only.
 struct RunSettings {
   ServiceMode mode = ServiceMode::test;
   std::string jurisdiction;  // the agency's code of the province ("B" Buenos Aires)
-  std::string password;      // secret: never shown, logged or written
   bool silent = true;        // notices suppressed unless shown always
   std::string input_dir;     // with a trailing separator, or ""
   std::string output_dir;    // with a trailing separator, or ""
@@ -42,7 +41,7 @@ struct RunSettings {
   std::string items_file;  // the shipped items, one per line
   std::string items_file_short;
   std::string output_file;
-  std::string error_file;
+  std::string error_file;        // the report switches to the short name when the run uses it
   std::string error_file_short;  // "zpcoterr.txt", used when only the short header file is there
   std::string request_copy_file;
   std::string answer_file;

@@ -54,14 +54,13 @@ std::string reply_failure(const Reply& reply, const Endpoint& endpoint,
 // the endpoint's proxy authorization are erased once it is sent.
 Reply post_and_read(Stream& stream, Endpoint& endpoint, const std::string& request_path,
                     const RunSettings& settings, const Installation& installation,
-                    Platform& platform) {
+                    const std::string& password, Platform& platform) {
   const std::string boundary = boundary_string(platform.random.below(kBoundaryDraws));
-  std::vector<FormField> fields = {{"user", settings.company_cuit},
-                                   {"password", settings.password}};
-  std::string& password = fields.back().value;
+  std::vector<FormField> fields = {{"user", settings.company_cuit}, {"password", password}};
+  std::string& password_copy = fields.back().value;
   {
     MultipartBody body(boundary, fields, request_path);  // erases its copy when it goes
-    erase_secret(password);
+    erase_secret(password_copy);
     std::string head = request_head(endpoint, boundary, body.length());
     // The outcome of sending is not looked at: the reply, if any, decides.
     if (stream.send_all(head)) body.send(stream);
@@ -75,7 +74,8 @@ Reply post_and_read(Stream& stream, Endpoint& endpoint, const std::string& reque
 
 std::optional<std::string> exchange_request(const std::string& request_path,
                                             const RunSettings& settings,
-                                            const Installation& installation, Platform& platform,
+                                            const Installation& installation,
+                                            const std::string& password, Platform& platform,
                                             Report& report) {
   Operation op("exchange_request");
   Endpoint endpoint = service_endpoint(installation, settings.mode, platform.network);
@@ -86,8 +86,8 @@ std::optional<std::string> exchange_request(const std::string& request_path,
     report_connection_failure(report, connection.error);
     return std::nullopt;
   }
-  Reply reply =
-      post_and_read(*connection.stream, endpoint, request_path, settings, installation, platform);
+  Reply reply = post_and_read(*connection.stream, endpoint, request_path, settings, installation,
+                              password, platform);
   connection.stream.reset();  // closes the connection
   const std::string failure = reply_failure(reply, endpoint, installation);
   if (!failure.empty()) {

@@ -27,7 +27,8 @@ inline constexpr int kServiceTimeoutMs = 5000;
 // error-file line always); the body is the answer all the same.
 std::optional<std::string> exchange_request(const std::string& request_path,
                                             const RunSettings& settings,
-                                            const Installation& installation, Platform& platform,
+                                            const Installation& installation,
+                                            const std::string& password, Platform& platform,
                                             Report& report);
 
 }  // namespace zorpcot

@@ -73,7 +73,6 @@ TEST(RunSettings, DerivedFromPositionsAndEnvironment) {
   derive_settings(split_run_argument("1,B,,,N", "123456").positions, environment, settings);
   EXPECT_EQ(settings.mode, ServiceMode::production);
   EXPECT_EQ(settings.jurisdiction, "B");
-  EXPECT_EQ(settings.password, "123456");
   EXPECT_FALSE(settings.silent);
   EXPECT_TRUE(settings.print);
   EXPECT_TRUE(settings.choose_printer);
@@ -87,7 +86,6 @@ TEST(RunSettings, DerivedFromPositionsAndEnvironment) {
   derive_settings(split_run_argument(",B,, secret ,S,/data/in,/data/out/", "x").positions,
                   environment, settings);
   EXPECT_EQ(settings.mode, ServiceMode::test);
-  EXPECT_EQ(settings.password, "secret");
   EXPECT_TRUE(settings.silent);
   EXPECT_EQ(settings.header_file, "/data/in/zorpcotcabe.csv");
   EXPECT_EQ(settings.header_file_short, "/data/in/zpcotcab.csv");

@@ -21,9 +21,9 @@ namespace zorpcot::test {
 // error file and the answer file in the folder, the boundary draw 4711, and a small request
 // file named as the service expects.
 struct ServiceRun {
-  explicit ServiceRun(const TempDir& dir, std::string password = "secret") {
+  explicit ServiceRun(const TempDir& dir, std::string password = "secret")
+      : password(std::move(password)) {
     settings.company_cuit = "20111111112";
-    settings.password = std::move(password);
     settings.silent = false;
     settings.error_file = dir.file("zorpcoterro.txt");
     settings.output_file = dir.file("zorpcot.csv");
@@ -33,7 +33,7 @@ struct ServiceRun {
 
   // Posts the request file; the answer, or nothing when the connection failed.
   std::optional<std::string> exchange() {
-    return exchange_request(request_path, settings, installation, platform, report);
+    return exchange_request(request_path, settings, installation, password, platform, report);
   }
 
   MapEnvironment environment{{}};
@@ -45,6 +45,7 @@ struct ServiceRun {
   Platform platform{environment, clock, random, notices, *network, desktop};
   RunSettings settings;
   Installation installation;
+  std::string password;
   Report report{notices, settings};
   std::string request_path;
 };
