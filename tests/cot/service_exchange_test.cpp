@@ -10,6 +10,7 @@
 
 #include "cot/multipart_request.h"
 #include "cot/service_endpoint.h"
+#include "support/loopback_port.h"
 #include "support/loopback_server.h"
 #include "support/service_run.h"
 #include "support/temp_dir.h"
@@ -330,7 +331,7 @@ TEST(ServiceExchange, ConnectionThatCannotBeOpenedIsReportedAndLeavesNoAnswerFil
   test::TestCa stranger(dir.path(), "stranger");
   test::TestCertificate other_host = ca.issue("other", {"other.example"}, {});
   test::TestCertificate untrusted = stranger.issue("untrusted", {"localhost"}, {});
-  test::RefusingPort refusing;
+  test::ReservedPort refusing;
   const std::string refusing_host = "127.0.0.1:" + std::to_string(refusing.port());
   struct Case {
     const char* what;

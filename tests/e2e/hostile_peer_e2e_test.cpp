@@ -21,6 +21,7 @@
 #include "support/background_process.h"
 #include "support/binary_run.h"
 #include "support/cot_sandbox.h"
+#include "support/loopback_port.h"
 #include "support/loopback_server.h"
 #include "support/process.h"
 #include "support/shipment_lines.h"
@@ -171,7 +172,7 @@ TEST(HostilePeer, CaFileThatIsAFifoEndsTheRunBeforeConnecting) {
   Binary run;
   const std::string fifo = run.dir.file("ca.pem");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  test::RefusingPort refusing;  // a connection attempt would say ECONNREFUSED
+  test::ReservedPort refusing;  // a connection attempt would say ECONNREFUSED
   test::InstallationValues installation;
   installation.production_host = "127.0.0.1:" + std::to_string(refusing.port());
   installation.ca_file = fifo;

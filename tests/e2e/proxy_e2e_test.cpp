@@ -13,7 +13,7 @@
 
 #include "support/binary_run.h"
 #include "support/cot_sandbox.h"
-#include "support/loopback_server.h"
+#include "support/loopback_port.h"
 #include "support/process.h"
 #include "support/server_software.h"
 #include "support/shipment_lines.h"
@@ -176,7 +176,7 @@ TEST(Proxy, RefusalsAndAnUnreachableProxyAreConnectionFailuresNamingTheProxy) {
   test::TinyProxy authenticating(proxy_dir.mkdir("authenticating"), kAuthentication);
   // Tunnels only to port 443, which the stand-in does not use.
   test::TinyProxy restricting(proxy_dir.mkdir("restricting"), "ConnectPort 443\n");
-  test::RefusingPort unreachable;
+  test::ReservedPort unreachable;
   const std::string unreachable_proxy = "127.0.0.1:" + std::to_string(unreachable.port());
   const std::string asks = "EL PROXY " + authenticating.address() +
                            " NO ACEPTO EL USUARIO Y LA CLAVE DEL PROXY (HTTP 407 Proxy "

@@ -10,7 +10,7 @@
 
 #include "support/binary_run.h"
 #include "support/cot_sandbox.h"
-#include "support/loopback_server.h"
+#include "support/loopback_port.h"
 #include "support/process.h"
 #include "support/server_software.h"
 #include "support/shipment_lines.h"
@@ -149,7 +149,7 @@ TEST(RealServers, IntermediateInTheCaFileCompletesTheChainOfALeafOnlyServer) {
 
 TEST(RealServers, NginxErrorPagesNameTheirStatusInTheErrorFile) {
   test::TempDir nginx_dir;
-  test::RefusingPort service_down;
+  test::ReservedPort service_down;
   const std::string upstream = "http://127.0.0.1:" + std::to_string(service_down.port());
   test::Nginx nginx(nginx_dir.path(),
                     {{"location / { proxy_pass " + upstream + "; }"},

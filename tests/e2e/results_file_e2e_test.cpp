@@ -11,7 +11,7 @@
 #include "support/binary_run.h"
 #include "support/cot_sandbox.h"
 #include "support/installation_file.h"
-#include "support/loopback_server.h"
+#include "support/loopback_port.h"
 #include "support/process.h"
 #include "support/receipt_run.h"
 #include "support/results_file.h"
@@ -229,7 +229,7 @@ TEST(ResultsFile, EachEndHasItsRunLineAndExitStatus) {
                     test::header_line("1A001", "K001") + "1,2,3,4,5,6,7,8,9,10\r\n");
     }
     std::optional<test::CotSandbox> sandbox;
-    std::optional<test::RefusingPort> refusing;
+    std::optional<test::ReservedPort> refusing;
     std::string host = "127.0.0.1:9";
     if (c.service == Service::sandbox || c.service == Service::wrong_password) {
       sandbox.emplace(run.dir.mkdir("sandbox"), std::vector<std::string>{},

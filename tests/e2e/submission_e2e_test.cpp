@@ -10,7 +10,7 @@
 #include "support/binary_run.h"
 #include "support/cot_sandbox.h"
 #include "support/installation_file.h"
-#include "support/loopback_server.h"
+#include "support/loopback_port.h"
 #include "support/process.h"
 #include "support/shipment_lines.h"
 #include "support/temp_dir.h"
@@ -149,7 +149,7 @@ TEST(SubmissionE2E, UnverifiedServersAreRefusedBeforeAnythingIsSent) {
 
 TEST(SubmissionE2E, RefusedConnectionFailsTheRunWithoutAnAnswerFile) {
   Binary run;
-  test::RefusingPort refusing;
+  test::ReservedPort refusing;
   test::InstallationValues installation;
   installation.test_host = "127.0.0.1:" + std::to_string(refusing.port());
 

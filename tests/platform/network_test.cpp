@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/posix/socket_error_name.h"
+#include "support/loopback_port.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
 #include "support/test_ca.h"
@@ -22,7 +23,7 @@ namespace zorpcot {
 namespace {
 
 using test::LoopbackServer;
-using test::RefusingPort;
+using test::ReservedPort;
 
 constexpr int kShortWaitMs = 300;
 
@@ -45,7 +46,7 @@ Drained drain(Stream& stream) {
 }
 
 TEST(SystemNetwork, NamesTheFailureOfEachKindOfUnopenableConnection) {
-  RefusingPort refusing;
+  ReservedPort refusing;
   struct Case {
     const char* what;
     Endpoint endpoint;
@@ -214,7 +215,7 @@ TEST_F(SystemNetworkTls, UnverifiableServerFailsTheConnectionAndGetsNothing) {
 
 TEST_F(SystemNetworkTls, CaFileMustBeARegularFileReadBeforeConnecting) {
   // The port refuses connections: a connection attempt would end in ECONNREFUSED instead.
-  test::RefusingPort refusing;
+  test::ReservedPort refusing;
   const std::string fifo = dir.file("fifo.pem");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {

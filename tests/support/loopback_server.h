@@ -51,19 +51,4 @@ class LoopbackServer {
   std::thread thread_;
 };
 
-// A loopback port bound but not listening: connecting to it is refused, and no one else can
-// take the port while this lives.
-class RefusingPort {
- public:
-  RefusingPort();
-  ~RefusingPort();
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 }  // namespace zorpcot::test

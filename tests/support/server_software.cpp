@@ -1,10 +1,5 @@
 #include "support/server_software.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
@@ -15,27 +10,10 @@
 namespace zorpcot::test {
 namespace {
 
-sockaddr_in loopback(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
-bool accepts(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const sockaddr_in address = loopback(port);
-  const bool connected =
-      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
-}
-
 // The configuration: one process in the foreground, everything it writes inside dir, each
 // server on its port.
 std::string configuration(const std::string& dir, const std::vector<NginxServer>& servers,
-                          const std::vector<int>& ports) {
+                          const std::vector<ReservedPort>& ports) {
   std::string text = "daemon off;\nmaster_process off;\npid " + dir + "/nginx.pid;\nerror_log " +
                      dir + "/error.log info;\nevents { worker_connections 64; }\nhttp {\n" +
                      "  access_log " + dir + "/access.log;\n";
@@ -43,7 +21,7 @@ std::string configuration(const std::string& dir, const std::vector<NginxServer>
     text += std::string("  ") + kind + "_temp_path " + dir + "/" + kind + ";\n";
   }
   for (std::size_t i = 0; i < servers.size(); ++i) {
-    text += "  server {\n    listen 127.0.0.1:" + std::to_string(ports[i]) +
+    text += "  server {\n    listen 127.0.0.1:" + std::to_string(ports[i].port()) +
             (servers[i].tls ? " ssl" : "") + ";\n    " + servers[i].directives + "\n  }\n";
   }
   return text + "}\n";
@@ -59,7 +37,7 @@ void wait_until_listening(BackgroundProcess& process, const std::vector<int>& po
                           const std::string& name, const std::string& log) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (const int port : ports) {
-    while (!accepts(port)) {
+    while (!accepts_connections(port)) {
       if (process.wait_for_exit(0) != -1 || std::chrono::steady_clock::now() > deadline) {
         throw std::runtime_error(name + " did not start: " + process.errors() + slurp(log));
       }
@@ -70,50 +48,30 @@ void wait_until_listening(BackgroundProcess& process, const std::vector<int>& po
 
 }  // namespace
 
-std::vector<int> free_loopback_ports(std::size_t count) {
-  // All held bound at once, so that the ports differ.
-  std::vector<int> sockets;
-  std::vector<int> ports;
-  for (std::size_t i = 0; i < count; ++i) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockets.push_back(fd);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      ports.push_back(ntohs(address.sin_port));
-    }
-  }
-  for (const int fd : sockets) ::close(fd);
-  if (ports.size() != count) throw std::runtime_error("no free loopback port");
-  return ports;
-}
-
-int free_loopback_port() { return free_loopback_ports(1).front(); }
-
 Nginx::Nginx(const std::string& dir, const std::vector<NginxServer>& servers)
     : dir_(dir),
-      ports_(free_loopback_ports(servers.size())),
+      ports_(servers.size()),
       process_("/usr/sbin/nginx",
                {"-p", dir + "/", "-e", dir + "/error.log", "-c",
                 written(dir + "/nginx.conf", configuration(dir, servers, ports_))},
                {}, dir) {
-  wait_until_listening(process_, ports_, "nginx", dir + "/error.log");
+  std::vector<int> numbers;
+  for (const ReservedPort& port : ports_) numbers.push_back(port.port());
+  wait_until_listening(process_, numbers, "nginx", dir + "/error.log");
 }
 
 std::string Nginx::error_log() const { return slurp(dir_ + "/error.log"); }
 
 TinyProxy::TinyProxy(const std::string& dir, const std::string& extra_lines)
     : dir_(dir),
-      port_(free_loopback_port()),
       process_("/usr/bin/tinyproxy",
                {"-d", "-c",
                 written(dir + "/tinyproxy.conf",
-                        "Port " + std::to_string(port_) + "\nListen 127.0.0.1\nTimeout 30\n" +
+                        "Port " + std::to_string(port_.port()) + "\nListen 127.0.0.1\nTimeout 30\n" +
                             "LogFile \"" + dir + "/tinyproxy.log\"\nLogLevel Info\n" +
                             "MaxClients 16\n" + extra_lines)},
                {}, dir) {
-  wait_until_listening(process_, {port_}, "tinyproxy", dir + "/tinyproxy.log");
+  wait_until_listening(process_, {port()}, "tinyproxy", dir + "/tinyproxy.log");
 }
 
 std::string TinyProxy::log() const { return slurp(dir_ + "/tinyproxy.log"); }

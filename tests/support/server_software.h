@@ -4,14 +4,11 @@
 #include <vector>
 
 #include "support/background_process.h"
+#include "support/loopback_port.h"
 
 namespace zorpcot::test {
 
 // Real server software from Debian that the tests start on 127.0.0.1.
-
-// Free ports on 127.0.0.1 at the time of the call, all different, for servers started next.
-std::vector<int> free_loopback_ports(std::size_t count);
-int free_loopback_port();
 
 // One server of nginx: the directives inside its block but the listen line.
 struct NginxServer {
@@ -28,13 +25,13 @@ class Nginx {
   Nginx(const std::string& dir, const std::vector<NginxServer>& servers);
 
   // The port of the server at the index.
-  int port(std::size_t server) const { return ports_.at(server); }
+  int port(std::size_t server) const { return ports_.at(server).port(); }
   // Its error log.
   std::string error_log() const;
 
  private:
   std::string dir_;
-  std::vector<int> ports_;
+  std::vector<ReservedPort> ports_;  // held while nginx runs, so none is lost before it binds
   BackgroundProcess process_;
 };
 
@@ -46,15 +43,15 @@ class TinyProxy {
   // it accepts connections. Throws when it does not start.
   TinyProxy(const std::string& dir, const std::string& extra_lines);
 
-  int port() const { return port_; }
+  int port() const { return port_.port(); }
   // "127.0.0.1:<port>", a proxy setting that reaches it.
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port()); }
   // Its log.
   std::string log() const;
 
  private:
   std::string dir_;
-  int port_;
+  ReservedPort port_;  // held while tinyproxy runs, so it is not lost before it binds
   BackgroundProcess process_;
 };
 

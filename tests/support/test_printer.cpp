@@ -1,9 +1,6 @@
 #include "support/test_printer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/loopback_port.h"
 #include "support/polling.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -35,17 +33,6 @@ std::string make_folder(const std::string& path) {
   return path;
 }
 
-bool connects(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
-}
-
 // Waits up to 15 s for ready(); throws with the text when it never is.
 template <typename Ready>
 void wait_until(Ready ready, const std::string& what) {
@@ -63,18 +50,6 @@ std::map<std::string, std::string> read_attributes(const std::string& path) {
 }
 
 }  // namespace
-
-int free_loopback_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 TestPrinter::TestPrinter(bool as_default) {
   // A short folder of its own: a socket path must stay under 108 bytes.
@@ -105,7 +80,9 @@ TestPrinter::TestPrinter(bool as_default) {
           "cp \"$1\" \"$jobs/.$name\" && env | grep '^IPP_' > \"$jobs/.$name.env\" &&\n"
           "mv \"$jobs/.$name.env\" \"$jobs/$name.env\" && mv \"$jobs/.$name\" \"$jobs/$name\"\n",
       fs::perms(0755));
-  const int port = free_loopback_port();
+  // Held until ippeveprinter listens on it, so that no other program takes it in between.
+  const ReservedPort reserved;
+  const int port = reserved.port();
   auto device_env = base;
   device_env["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
   device_env["DBUS_SESSION_BUS_ADDRESS"] = bus;
@@ -117,7 +94,7 @@ TestPrinter::TestPrinter(bool as_default) {
                                capture, "-p", std::to_string(port), "-d", dir_ + "/device",
                                "zorpcot test printer"},
       device_env, dir_ + "/ipp");
-  wait_until([&] { return connects(port); }, "ippeveprinter did not start");
+  wait_until([&] { return accepts_connections(port); }, "ippeveprinter did not start");
 
   write_file(dir_ + "/cupsd.conf",
              "Listen " + socket_ +

@@ -46,7 +46,4 @@ class TestPrinter {
   std::unique_ptr<BackgroundProcess> cupsd_;
 };
 
-// A TCP port on 127.0.0.1 that was free a moment ago, chosen by the system.
-int free_loopback_port();
-
 }  // namespace zorpcot::test
