@@ -238,8 +238,9 @@ TEST(DesktopWindows, StatusWindowBlinksCentredWhileTheJobIsSpooled) {
     EXPECT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(writer);
   }
-  // The window sampled for 2.4 seconds: its text shown and hidden in turn, its icon always.
-  const std::vector<int> dark = run.display.dark_pixel_samples(status, 12, 200);
+  // The window sampled until its text has been seen shown and hidden, its icon always there. A
+  // loaded machine can hold the first blink back for seconds: the wait is for the blink itself.
+  const std::vector<int> dark = run.display.dark_pixel_samples(status, 50, 30000);
   EXPECT_EQ(process->wait_for_exit(0), -1) << "the run did not wait for the spooler";
   const auto [least, most] = std::minmax_element(dark.begin(), dark.end());
   EXPECT_GT(*least, 100) << ::testing::PrintToString(dark);

@@ -2,12 +2,12 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "support/polling.h"
 #include "support/process.h"
@@ -177,13 +177,16 @@ int VirtualDisplay::dark_pixels(int x, int y, int width, int height) const {
   return dark;
 }
 
-std::vector<int> VirtualDisplay::dark_pixel_samples(const Window& window, int count,
-                                                    int interval_ms) const {
+std::vector<int> VirtualDisplay::dark_pixel_samples(const Window& window, int change,
+                                                    int timeout_ms) const {
   std::vector<int> samples;
-  for (int i = 0; i < count; ++i) {
-    samples.push_back(dark_pixels(window.x, window.y, window.width, window.height));
-    std::this_thread::sleep_for(std::chrono::milliseconds(interval_ms));
-  }
+  poll_until(
+      [&] {
+        samples.push_back(dark_pixels(window.x, window.y, window.width, window.height));
+        const auto [least, most] = std::minmax_element(samples.begin(), samples.end());
+        return *most - *least > change;
+      },
+      timeout_ms);
   return samples;
 }
 

@@ -50,8 +50,9 @@ class VirtualDisplay {
   void screenshot(const std::string& path) const;
   // How many pixels of the screen's rectangle are dark (text, icons, frames).
   int dark_pixels(int x, int y, int width, int height) const;
-  // The window's dark pixels counted `count` times, interval_ms apart.
-  std::vector<int> dark_pixel_samples(const Window& window, int count, int interval_ms) const;
+  // The window's dark pixels counted again and again until two counts differ by more than
+  // `change` (a blinking part seen both ways) or timeout_ms passes; every count.
+  std::vector<int> dark_pixel_samples(const Window& window, int change, int timeout_ms) const;
 
  private:
   std::vector<Window> windows(const std::string& pattern) const;
