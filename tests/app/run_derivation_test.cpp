@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/system_paths.h"
 #include "support/installation_file.h"
 #include "support/temp_dir.h"
@@ -25,7 +27,7 @@ TEST(RunDerivation, DerivedOnceForEachKindOfArgument) {
     bool asks_help;
     std::string password;
     std::string company_cuit;
-    std::string output_file;
+    std::string output_file;  // with "/" for this platform's directory separator
   };
   const Case cases[] = {
       {"0,B,,,S,,out", true, Start::settings, false, "123456", "20111111112", "out/zorpcot.csv"},
@@ -51,7 +53,9 @@ TEST(RunDerivation, DerivedOnceForEachKindOfArgument) {
     EXPECT_EQ(derived.asks_help, c.asks_help);
     EXPECT_EQ(derived.password, c.password);
     EXPECT_EQ(derived.settings.company_cuit, c.company_cuit);
-    EXPECT_EQ(derived.settings.output_file, c.output_file);
+    std::string output_file = c.output_file;
+    std::replace(output_file.begin(), output_file.end(), '/', kDirectorySeparator);
+    EXPECT_EQ(derived.settings.output_file, output_file);
     EXPECT_EQ(derived.installation.installation.has_value(), c.settings_file);
     EXPECT_EQ(derived.settings.form_picture_dir,
               c.asks_help ? "" : installed_data_directory("/opt/zorpcot/bin/"));
