@@ -77,7 +77,10 @@ done
   echo "Durations (s): $(grep -oE 'in [0-9]+ s' "$out/runs" | awk '{ print $2 }' | sort -n |
     awk '{ a[NR] = $1 } END { printf "min %d, median %d, max %d", a[1], a[int((NR + 1) / 2)], a[NR] }')"
   echo "Kept folders of the failures:"
-  grep -hoE 'kept [a-z ]*folder: .*' "$out"/run-*.log | sed 's/^/  /' || echo "  none"
+  # ctest shows the output of failed tests only, so every folder named there is a failure's
+  # (a test stopped at its timeout names its folder when making it, never "kept").
+  grep -hoE '(kept [a-z ]*|^test )folder: .*' "$out"/run-*.log | sed 's/^.*folder: /  /' |
+    sort -u | grep . || echo "  none"
   echo "Run logs: $out"
 } | tee "$out/table"
 [ ! -s "$out/failed" ]

@@ -25,7 +25,6 @@
 namespace zorpcot {
 namespace {
 
-const char* const kSilentServer = "127.0.0.77";
 const char* const kHost = "cot-sandbox.resolver-test.invalid";
 const std::string kQueriedName =
     "\x0b"
@@ -36,16 +35,22 @@ const std::string kQueriedName =
     "invalid";
 constexpr int kNoNamespace = 77;  // child exit status: no private mount namespace allowed here
 
-// A UDP socket on the silent server's port 53 that nobody reads until the test looks.
+// A UDP socket on port 53 of a loopback address that nobody reads until the test looks. A name
+// server's port cannot be chosen in resolv.conf, so the address is: the first of 127.0.77.x
+// that is free, so that two suites running at once on one machine do not collide.
 struct SilentNameServer {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  bool bound = false;
+  std::string address;  // empty when no candidate could be bound
   SilentNameServer() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(53);
-    ::inet_pton(AF_INET, kSilentServer, &address.sin_addr);
-    bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    for (int host = 1; host < 255 && address.empty(); ++host) {
+      const std::string candidate = "127.0.77." + std::to_string(host);
+      sockaddr_in socket_address{};
+      socket_address.sin_family = AF_INET;
+      socket_address.sin_port = htons(53);
+      ::inet_pton(AF_INET, candidate.c_str(), &socket_address.sin_addr);
+      if (::bind(fd, reinterpret_cast<sockaddr*>(&socket_address), sizeof socket_address) == 0)
+        address = candidate;
+    }
   }
   ~SilentNameServer() { ::close(fd); }
   // The queries received so far.
@@ -84,10 +89,10 @@ struct SilentNameServer {
 
 TEST(Resolver, NameServerThatNeverAnswersEndsInTimeoutNotInTheResolversOwnWait) {
   SilentNameServer server;
-  ASSERT_TRUE(server.bound) << "cannot bind " << kSilentServer << ":53: " << std::strerror(errno);
+  ASSERT_FALSE(server.address.empty()) << "no free 127.0.77.x:53: " << std::strerror(errno);
   test::TempDir dir;
   dir.write("resolv.conf",
-            std::string("nameserver ") + kSilentServer + "\noptions timeout:30 attempts:2\n");
+            "nameserver " + server.address + "\noptions timeout:30 attempts:2\n");
   dir.write("nsswitch.conf", "hosts: files dns\n");
 
   const auto start = std::chrono::steady_clock::now();

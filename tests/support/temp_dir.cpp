@@ -38,6 +38,9 @@ TempDir::TempDir() {
     if (fs::create_directory(candidate)) path_ = candidate.string();
   }
   if (path_.empty()) throw std::runtime_error("cannot create a test folder in " + root.string());
+  // Said now, unbuffered: a test that ctest stops at its timeout never reaches the destructor,
+  // and its log must still name the folder it leaves behind.
+  std::cerr << "test folder: " << path_ << "\n";
 }
 
 bool current_test_failed() {

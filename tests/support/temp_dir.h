@@ -6,7 +6,8 @@ namespace zorpcot::test {
 
 // A private folder for one test, under <TMPDIR or the system's temporary folder>/zorpcot-tests/
 // <suite>.<test>.XXXXXX.
-// Removed when the test passed; kept (and its path printed) when it failed.
+// Its path is printed when it is made; removed when the test passed, kept (and its path printed
+// again) when it failed or was stopped.
 class TempDir {
  public:
   TempDir();
