@@ -2,7 +2,10 @@
 // (medians printed): a small batch against cot-sandbox vs curl's bare post of the same form and
 // /bin/true; 99 shipments x 1,000,000 items against a loopback server that drains the upload
 // vs curl posting the same request file to that server and vs cat of the inputs, with the
-// peak RSS per input byte; a 100 MB answer of 1,000,000 accepted shipments vs curl receiving it.
+// peak RSS per input byte, and vs the floor: the steps the run must take, in their order, done by
+// standard tools on the same files (cat of the inputs, dd writing a file the request's size, cp
+// of it, curl posting it), whole and for the local part before the upload begins; a 100 MB
+// answer of 1,000,000 accepted shipments vs curl receiving it.
 // Prints one "row" line per ratio for scripts/bench.sh's table. Loopback only.
 //
 // Usage: whole_run_bench ZORPCOT COT_SANDBOX EXAMPLES_DIR [rounds [parts]]
@@ -52,16 +55,21 @@ constexpr const char* kPassword = "123456";
   std::exit(1);
 }
 
+using Clock = std::chrono::steady_clock;
+
 // A command, its working directory and extra environment; output goes to /dev/null.
 struct Command {
   std::vector<std::string> argv;
   std::string cwd = ".";
   std::vector<std::string> env = {};
+  // When set: the seconds from the command's start to a moment of its run seen from outside.
+  std::function<double(Clock::time_point started)> part = {};
 };
 
 struct Measure {
   double seconds = 0;      // wall clock
   double cpu_seconds = 0;  // user and system time of the process
+  double part_seconds = 0;  // Command::part's, when it has one
   long peak_rss_kib = 0;
 };
 
@@ -78,7 +86,7 @@ Measure run(const Command& command) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, command.cwd.c_str());
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = Clock::now();
   pid_t child = 0;
   if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
     fail("cannot start " + command.argv[0]);
@@ -87,7 +95,8 @@ Measure run(const Command& command) {
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) fail("wait4");
   Measure m;
-  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (command.part) m.part_seconds = command.part(start);
   m.peak_rss_kib = usage.ru_maxrss;
   m.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -104,7 +113,8 @@ double median(std::vector<double> values) {
 // Runs the commands round after round, their order rotated each round; the median wall and
 // CPU seconds and the largest peak RSS of each.
 std::vector<Measure> compare(const std::vector<Command>& commands, int rounds) {
-  std::vector<std::vector<double>> times(commands.size()), cpu_times(commands.size());
+  std::vector<std::vector<double>> times(commands.size()), cpu_times(commands.size()),
+      part_times(commands.size());
   std::vector<Measure> result(commands.size());
   for (int r = 0; r < rounds; ++r) {
     for (std::size_t k = 0; k < commands.size(); ++k) {
@@ -112,12 +122,14 @@ std::vector<Measure> compare(const std::vector<Command>& commands, int rounds) {
       const Measure m = run(commands[c]);
       times[c].push_back(m.seconds);
       cpu_times[c].push_back(m.cpu_seconds);
+      part_times[c].push_back(m.part_seconds);
       result[c].peak_rss_kib = std::max(result[c].peak_rss_kib, m.peak_rss_kib);
     }
   }
   for (std::size_t c = 0; c < commands.size(); ++c) {
     result[c].seconds = median(times[c]);
     result[c].cpu_seconds = median(cpu_times[c]);
+    result[c].part_seconds = median(part_times[c]);
   }
   return result;
 }
@@ -159,6 +171,8 @@ class DrainingServer {
     ::close(listener_);
   }
   int port() const { return port_; }
+  // When the last connection was accepted.
+  Clock::time_point last_accepted() const { return Clock::time_point(Clock::duration(accepted_)); }
 
  private:
   void serve() {
@@ -166,6 +180,7 @@ class DrainingServer {
     while (!stopping_) {
       const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
+      accepted_ = Clock::now().time_since_epoch().count();
       std::string head;
       std::size_t body_seen = 0;
       ssize_t got = 0;
@@ -203,6 +218,7 @@ class DrainingServer {
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<Clock::rep> accepted_{0};
   std::thread thread_;
 };
 
@@ -301,12 +317,14 @@ void small_batch(const std::string& zorpcot, const std::string& sandbox_binary,
   run(small.zorpcot);
   const Command curl = curl_post(small.request_for_curl(), sandbox.port());
   const Command bin_true{{"/bin/true"}};
-  const std::vector<Measure> m = compare({small.zorpcot, curl, bin_true}, rounds);
+  const Command version{{zorpcot, "--version"}};
+  const std::vector<Measure> m = compare({small.zorpcot, curl, bin_true, version}, rounds);
   std::printf("small batch (3 shipments), median of %d: zorpcot %s; curl %s; /bin/true %s\n",
               rounds, times_of(m[0]).c_str(), times_of(m[1]).c_str(), times_of(m[2]).c_str());
   row("small batch: whole run / curl's bare post", m[0].seconds / m[1].seconds, "<= 0.30");
   row("small batch: CPU time / curl's CPU time", m[0].cpu_seconds / m[1].cpu_seconds, "");
   row("small batch: whole run / /bin/true", m[0].seconds / m[2].seconds, "");
+  row("zorpcot --version / /bin/true", m[3].seconds / m[2].seconds, "<= 1.5");
 }
 
 void large_batch(const std::string& zorpcot, const fs::path& folder, int rounds) {
@@ -315,11 +333,21 @@ void large_batch(const std::string& zorpcot, const fs::path& folder, int rounds)
   const std::size_t input_bytes = write_batch(large.in("zorpcotcabe.csv").string(),
                                               large.in("zorpcotarti.csv").string(), 99, 1000000);
   if (input_bytes == 0) fail("cannot write the large batch");
+  // The run's local part ends when the server accepts its upload's connection.
+  large.zorpcot.part = [&server](Clock::time_point started) {
+    return std::chrono::duration<double>(server.last_accepted() - started).count();
+  };
   run(large.zorpcot);
   const fs::path request = large.request_for_curl();
   const Command curl = curl_post(request, server.port());
   const Command cat{{"/bin/cat", "in/zorpcotcabe.csv", "in/zorpcotarti.csv"}, large.root.string()};
-  const std::vector<Measure> m = compare({large.zorpcot, curl, cat}, rounds);
+  // The request's bytes are in the page cache (curl reads them each round): dd writes a file of
+  // their size from them, cp copies that file, as the run writes its request file and its copy.
+  const Command write{{"/bin/dd", "if=" + request.string(), "of=tmp/floor-request", "bs=1M",
+                       "status=none"},
+                      large.root.string()};
+  const Command copy{{"/bin/cp", "tmp/floor-request", "tmp/floor-copy"}, large.root.string()};
+  const std::vector<Measure> m = compare({large.zorpcot, curl, cat, write, copy}, rounds);
   const double input = static_cast<double>(input_bytes);
   const double rss = static_cast<double>(m[0].peak_rss_kib) * 1024;
   std::printf(
@@ -332,6 +360,14 @@ void large_batch(const std::string& zorpcot, const fs::path& folder, int rounds)
   row("large batch: own work (run - curl) / cat of the inputs",
       (m[0].seconds - m[1].seconds) / m[2].seconds, "<= 4");
   row("large batch: CPU time / curl's CPU time", m[0].cpu_seconds / m[1].cpu_seconds, "");
+  const double floor_local = m[2].seconds + m[3].seconds + m[4].seconds;
+  std::printf("floor: cat %s; dd %s; cp %s; curl %s; the run's local part %.2f ms\n",
+              times_of(m[2]).c_str(), times_of(m[3]).c_str(), times_of(m[4]).c_str(),
+              times_of(m[1]).c_str(), m[0].part_seconds * 1e3);
+  row("large batch: whole run / floor (cat + dd + cp + curl)",
+      m[0].seconds / (floor_local + m[1].seconds), "<= 1.3");
+  row("large batch: local part (until the upload) / floor's (cat + dd + cp)",
+      m[0].part_seconds / floor_local, "<= 2");
   char target[64];
   std::snprintf(target, sizeof target, "<= %.2f (0.25 + 16 MB / input)", 0.25 + 16e6 / input);
   row("large batch: peak RSS / input bytes", rss / input, target);
