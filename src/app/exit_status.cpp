@@ -21,4 +21,9 @@ int exit_status(const RunResult& result, const Environment& environment) {
   return 1;
 }
 
+int exit_status(ReprintOutcome outcome, const Environment& environment) {
+  if (environment.get("ZORPCOT_EXIT_STATUS") != "outcome") return 0;
+  return outcome == ReprintOutcome::reprinted ? 0 : 2;
+}
+
 }  // namespace zorpcot

@@ -12,4 +12,9 @@ namespace zorpcot {
 // or was an error answer, and 1 for any other early end (as after a fault).
 int exit_status(const RunResult& result, const Environment& environment);
 
+// The process exit status after a reprint: 0, unless ZORPCOT_EXIT_STATUS is "outcome": then 0
+// when the receipt was drawn again (the results file tells what became of it) and 2 when the
+// reprint was refused or the usage notice asked for.
+int exit_status(ReprintOutcome outcome, const Environment& environment);
+
 }  // namespace zorpcot

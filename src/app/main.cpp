@@ -1,5 +1,6 @@
 // zorpcot: obtains transport operation codes (COT) for a batch of shipments.
-// Usage: zorpcot "<run argument>" | zorpcot --help | zorpcot --version
+// Usage: zorpcot "<run argument>" | zorpcot --reprint "<run argument>" | zorpcot --help |
+//        zorpcot --version
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "app/console_request.h"
 #include "app/exit_status.h"
+#include "app/reprint.h"
 #include "app/run_sequence.h"
 #include "core/fault_handler.h"
 #include "core/random_number.h"
@@ -44,8 +46,11 @@ int main(int argc, char** argv) {
   auto desktop = with_desktop_module(make_system_desktop(environment), desktop_session);
   Platform platform{environment, clock, random, *notices, *network, *desktop};
 
+  // The run argument is the first argument, or the one after --reprint.
+  const bool reprinting = !arguments.empty() && arguments[0] == "--reprint";
   std::optional<std::string> argument;
-  if (!arguments.empty()) argument = arguments[0];
+  if (arguments.size() > (reprinting ? 1 : 0)) argument = arguments[reprinting ? 1 : 0];
+  if (reprinting) return exit_status(reprint(argument, platform, program_dir), environment);
   // 0 unless asked for otherwise: the calling application reads the result files.
   return exit_status(run(argument, platform, program_dir), environment);
 }

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/secrets.h"
 #include "receipt/receipt.h"
+#include "receipt/receipt_layout.h"
 
 namespace zorpcot {
 namespace {
@@ -57,9 +58,9 @@ bool input_files_present(const RunSettings& settings, Report& report) {
 }
 
 // Room the result files must have before a batch is sent: a generous line per shipment in the
-// output and error files, twice that in the results file (its shipment line, and its errors
-// again in the run's line) besides the shipment's own texts (six bytes each at most, escaped),
-// and the run's own lines.
+// output and error files, three times that in the results file (its shipment line, its errors
+// again in the run's line, and its line of the receipt's page there) besides the shipment's own
+// texts (six bytes each at most, escaped), and the run's own lines.
 constexpr std::uint64_t kRoomPerShipment = 512;
 constexpr std::uint64_t kRoomPerRun = 4096;
 constexpr std::uint64_t kEscapedByte = 6;
@@ -71,7 +72,7 @@ std::uint64_t room_for_results(const Batch& batch) {
     const std::size_t texts = unique_number(shipment).size() + recipient_text(shipment).size() +
                               field(shipment, ShipmentField::document_number).size() +
                               batch.written_document_numbers[i].size();
-    bytes += 3 * kRoomPerShipment + kEscapedByte * texts;
+    bytes += 4 * kRoomPerShipment + kEscapedByte * texts;
   }
   return bytes;
 }
@@ -132,16 +133,17 @@ Submission submit(Batch& batch, const RunSettings& settings, const Installation&
 }
 
 // What a run got to: how it ended and, for the results file, the batch it read, how its
-// submission went and what became of the receipt.
+// submission went, the receipt's page when it obtained a COT and what became of the receipt.
 struct RunRecord {
   RunOutcome outcome = RunOutcome::ended_early;
   std::optional<Batch> batch;
   std::optional<Submission> submission;
+  std::optional<ReceiptContent> page;
   ReceiptOutcome receipt;
 };
 
 // A run that ended before its batch was read.
-RunRecord ended(RunOutcome outcome) { return RunRecord{outcome, {}, {}, {}}; }
+RunRecord ended(RunOutcome outcome) { return RunRecord{outcome, {}, {}, {}, {}}; }
 
 // Deletes the temporary request file after a successful run; a failure is shown unless silent.
 void delete_temporary_request(const std::string& path, Report& report) {
@@ -152,16 +154,14 @@ void delete_temporary_request(const std::string& path, Report& report) {
       Shown::unless_silent);
 }
 
-// The granted COT's notice, and the receipt when the run asked for one.
-ReceiptOutcome announce_granted(const RunSettings& settings, const Batch& batch,
-                                const Submission& submission, Platform& platform, Report& report) {
-  const AnswerOutcome& outcome = *submission.answer;
+// The granted COT's notice, and the receipt's page when the run asked for it.
+ReceiptOutcome announce_granted(const RunSettings& settings, const ReceiptContent& page,
+                                Platform& platform, Report& report) {
   const std::string message =
-      "NUEVO COT: " + outcome.cot_number + "\r\nCOD. INTEGRIDAD:\r\n" + outcome.integrity_code;
+      "NUEVO COT: " + page.batch_cot + "\r\nCOD. INTEGRIDAD:\r\n" + page.integrity_code;
   report.information(message, settings.version_title, Shown::unless_silent);
   if (!settings.print) return {};
-  return print_receipt(settings, batch.shipments, outcome, submission.request->recipients, platform,
-                       report);
+  return print_receipt(settings, receipt_elements(page), platform, report);
 }
 
 // The run's stages, from the settings file's check on (in this run's turn, the previous
@@ -188,7 +188,9 @@ RunRecord run_batch(RunDerivation& derived, Platform& platform, Report& report) 
     report.problem("ERROR AL TRAMITAR EL COT", Shown::unless_silent, Titled::untitled);
     return record;
   }
-  record.receipt = announce_granted(settings, *record.batch, submission, platform, report);
+  record.page = receipt_content(settings, record.batch->shipments, *submission.answer,
+                                submission.request->recipients);
+  record.receipt = announce_granted(settings, *record.page, platform, report);
   delete_temporary_request(submission.request->path, report);
   record.outcome = RunOutcome::submitted;
   return record;
@@ -196,8 +198,8 @@ RunRecord run_batch(RunDerivation& derived, Platform& platform, Report& report) 
 
 // Writes the results file: a line per shipment of the batch, when it was read, then the run's
 // line; gives the shipments' verdicts.
-ShipmentCounts record_results(const RunRecord& record, const LocalTime& started, const Clock& clock,
-                              Report& report) {
+ShipmentCounts record_results(const RunRecord& record, const RunSettings& settings,
+                              const LocalTime& started, const Clock& clock, Report& report) {
   Operation op("record_results");
   const Submission* submission = record.submission ? &*record.submission : nullptr;
   ShipmentCounts counts;
@@ -208,19 +210,35 @@ ShipmentCounts record_results(const RunRecord& record, const LocalTime& started,
     record_shipment_results(*record.batch, answer, entries, report);
   }
   const RunSummary summary{record.outcome,
+                           settings.jurisdiction,
+                           settings.mode,
                            submission ? submission->request_name : "",
                            started,
                            clock.now(),
                            counts,
                            record.receipt,
+                           record.page ? &*record.page : nullptr,
                            report.error_lines()};
   report.results_line(run_results_line(summary));
   return counts;
 }
 
-const char* const kMissingJurisdiction = "FALTA INDICAR JURISDICCION...";
-
 }  // namespace
+
+bool answered_help(const RunDerivation& derived, Report& report) {
+  const RunSettings& settings = derived.settings;
+  if (settings.debug) report.information("MODO DEBUG", "", Shown::always);
+  if (derived.start == ArgumentSplit::Outcome::help) {
+    report.information(usage_text(), usage_title(), Shown::always);
+    return true;
+  }
+  // A person's ask for help without a jurisdiction touches no file.
+  if (derived.asks_help) {
+    report.warning(kMissingJurisdiction, settings.version_title, Shown::always);
+    return true;
+  }
+  return false;
+}
 
 RunResult run(const std::optional<std::string>& run_argument, Platform& platform,
               const std::string& executable_dir) {
@@ -234,15 +252,9 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
   // unwritable output folder is reported where its files are written.
   FileLock turn;
   Report report(platform.notices, settings);
-  if (settings.debug) report.information("MODO DEBUG", "", Shown::always);
-  if (derived.start == ArgumentSplit::Outcome::help) {
-    report.information(usage_text(), usage_title(), Shown::always);
-    return {RunOutcome::usage_shown, {}};
-  }
-  // A person's ask for help without a jurisdiction touches no file.
-  if (derived.asks_help) {
-    report.warning(kMissingJurisdiction, settings.version_title, Shown::always);
-    return {RunOutcome::missing_jurisdiction, {}};
+  if (answered_help(derived, report)) {
+    const bool usage = derived.start == ArgumentSplit::Outcome::help;
+    return {usage ? RunOutcome::usage_shown : RunOutcome::missing_jurisdiction, {}};
   }
 
   turn = FileLock::wait_for(settings.turn_lock_file);
@@ -257,9 +269,9 @@ RunResult run(const std::optional<std::string>& run_argument, Platform& platform
     record = run_batch(derived, platform, report);
   }
   // The results file is written only when the previous one is gone.
-  const ShipmentCounts counts = cleared.results_file
-                                    ? record_results(record, started, platform.clock, report)
-                                    : ShipmentCounts{};
+  const ShipmentCounts counts =
+      cleared.results_file ? record_results(record, settings, started, platform.clock, report)
+                           : ShipmentCounts{};
   return {record.outcome, counts};
 }
 

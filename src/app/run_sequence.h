@@ -3,10 +3,19 @@
 #include <optional>
 #include <string>
 
+#include "app/run_derivation.h"
+#include "core/report.h"
 #include "core/results_file.h"
 #include "platform/platform.h"
 
 namespace zorpcot {
+
+// The problem of a run argument without a jurisdiction.
+inline constexpr char kMissingJurisdiction[] = "FALTA INDICAR JURISDICCION...";
+
+// Says MODO DEBUG in debug mode; shows the usage notice the argument asks for, or the missing
+// jurisdiction of a person's ask for help; true for those two, which touch no file.
+bool answered_help(const RunDerivation& derived, Report& report);
 
 // How a run ended, and the verdicts of its shipments.
 struct RunResult {

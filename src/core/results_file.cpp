@@ -21,26 +21,6 @@ const char* verdict_name(ShipmentVerdict verdict) {
   return "not_in_answer";
 }
 
-const char* outcome_name(RunOutcome outcome) {
-  switch (outcome) {
-    case RunOutcome::submitted:
-      return "submitted";
-    case RunOutcome::input_refused:
-      return "input_refused";
-    case RunOutcome::connection_failed:
-      return "connection_failed";
-    case RunOutcome::error_answer:
-      return "error_answer";
-    case RunOutcome::missing_jurisdiction:
-      return "missing_jurisdiction";
-    case RunOutcome::usage_shown:
-      return "usage_shown";
-    case RunOutcome::ended_early:
-      break;
-  }
-  return "ended_early";
-}
-
 // ,"key":"text" with the text as a JSON string.
 std::string text_member(const char* key, std::string_view text) {
   return std::string(",\"") + key + "\":" + json_text(text);
@@ -95,6 +75,32 @@ std::string receipt_object(const ReceiptOutcome& receipt) {
   return out + "}";
 }
 
+// A shipment line of the page, its recipient null when it has none.
+std::string line_object(const ReceiptLine& line) {
+  return "{\"unique_number\":" + json_text(line.unique_number) +
+         ",\"reprocessed\":" + (line.reprocessed ? "true" : "false") +
+         text_member("cot", line.cot) +
+         ",\"recipient\":" + (line.recipient ? json_text(*line.recipient) : "null") + "}";
+}
+
+// The page's values and lines; null without a page. The mode and the jurisdiction are the run
+// line's own keys.
+std::string page_object(const ReceiptContent* page) {
+  if (!page) return "null";
+  std::string lines = "[";
+  for (const ReceiptLine& line : page->lines) {
+    if (lines.size() > 1) lines += ',';
+    lines += line_object(line);
+  }
+  return "{\"company_cuit\":" + json_text(page->company_cuit) +
+         text_member("batch_cot", page->batch_cot) +
+         text_member("integrity_code", page->integrity_code) +
+         text_member("load_date", page->load_date) +
+         text_member("departure_date", page->departure_date) +
+         text_member("vehicle", page->vehicle) + text_member("trailer", page->trailer) +
+         ",\"lines\":" + lines + "]}";
+}
+
 std::string lines_array(std::span<const std::string> lines) {
   std::string out = "[";
   for (const std::string& line : lines) {
@@ -105,6 +111,34 @@ std::string lines_array(std::span<const std::string> lines) {
 }
 
 }  // namespace
+
+const char* run_outcome_name(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::submitted:
+      return "submitted";
+    case RunOutcome::input_refused:
+      return "input_refused";
+    case RunOutcome::connection_failed:
+      return "connection_failed";
+    case RunOutcome::error_answer:
+      return "error_answer";
+    case RunOutcome::missing_jurisdiction:
+      return "missing_jurisdiction";
+    case RunOutcome::usage_shown:
+      return "usage_shown";
+    case RunOutcome::ended_early:
+      break;
+  }
+  return "ended_early";
+}
+
+const char* mode_name(ServiceMode mode) {
+  return mode == ServiceMode::production ? "production" : "test";
+}
+
+const char* reprint_outcome_name(ReprintOutcome outcome) {
+  return outcome == ReprintOutcome::reprinted ? "reprinted" : "refused";
+}
 
 bool ShipmentCounts::all_granted() const {
   std::size_t total = 0;
@@ -131,13 +165,24 @@ std::string shipment_results_line(const ShipmentResult& shipment) {
 std::string run_results_line(const RunSummary& run) {
   std::size_t shipments = 0;
   for (const std::size_t count : run.counts.of) shipments += count;
-  return std::string("{\"record\":\"run\",\"outcome\":\"") + outcome_name(run.outcome) + "\"" +
-         text_member("request_file", run.request_file) +
+  return std::string("{\"record\":\"run\",\"outcome\":\"") + run_outcome_name(run.outcome) + "\"" +
+         text_member("jurisdiction", run.jurisdiction) + ",\"mode\":\"" + mode_name(run.mode) +
+         "\"" + text_member("request_file", run.request_file) +
          text_member("started", iso_8601(run.started)) + text_member("ended", iso_8601(run.ended)) +
          ",\"shipments\":" + std::to_string(shipments) +
          ",\"counts\":" + counts_object(run.counts) +
          ",\"receipt\":" + receipt_object(run.receipt) +
+         ",\"receipt_page\":" + page_object(run.page) +
          ",\"error_lines\":" + lines_array(run.error_lines) + "}";
+}
+
+std::string reprint_results_line(const ReprintSummary& reprint) {
+  return std::string("{\"record\":\"reprint\",\"outcome\":\"") +
+         reprint_outcome_name(reprint.outcome) + "\"" +
+         text_member("started", iso_8601(reprint.started)) +
+         text_member("ended", iso_8601(reprint.ended)) +
+         ",\"receipt\":" + receipt_object(reprint.receipt) +
+         ",\"error_lines\":" + lines_array(reprint.error_lines) + "}";
 }
 
 }  // namespace zorpcot

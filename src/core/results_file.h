@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/answer_outcome.h"
+#include "core/receipt_content.h"
 #include "core/receipt_outcome.h"
+#include "core/run_settings.h"
 #include "platform/clock.h"
 
 namespace zorpcot {
@@ -50,19 +52,44 @@ struct ShipmentResult {
   std::span<const ShipmentError> errors;  // as the answer gives them
 };
 
-// The run's own line, the last of the file.
+// The run's own line, after the shipments' lines.
 struct RunSummary {
   RunOutcome outcome = RunOutcome::ended_early;
+  std::string jurisdiction;  // as the run argument gives it
+  ServiceMode mode = ServiceMode::test;
   std::string request_file;  // the request file's name; "" when none was written
   LocalTime started;
   LocalTime ended;
   ShipmentCounts counts;
   ReceiptOutcome receipt;
+  // What the receipt page shows, when the run obtained a COT (whether or not it printed it);
+  // nullptr otherwise.
+  const ReceiptContent* page = nullptr;
   std::span<const std::string> error_lines;  // every line this run gave the error file
 };
 
-// The results file's line (JSON, UTF-8, without line end) for a shipment, and for the run.
+// How a reprint of the run's receipt ended: drawn through the channel (see the receipt for what
+// became of it), or refused with nothing drawn.
+enum class ReprintOutcome { reprinted, refused };
+
+// A reprint's own line, appended after the run's lines and any earlier reprint's.
+struct ReprintSummary {
+  ReprintOutcome outcome = ReprintOutcome::refused;
+  LocalTime started;
+  LocalTime ended;
+  ReceiptOutcome receipt;
+  std::span<const std::string> error_lines;  // every line this reprint gave the error file
+};
+
+// The results file's line (JSON, UTF-8, without line end) for a shipment, for the run, and for
+// a reprint.
 std::string shipment_results_line(const ShipmentResult& shipment);
 std::string run_results_line(const RunSummary& run);
+std::string reprint_results_line(const ReprintSummary& reprint);
+
+// The names the results file gives the run outcomes, the service modes and the reprint outcomes.
+const char* run_outcome_name(RunOutcome outcome);
+const char* mode_name(ServiceMode mode);
+const char* reprint_outcome_name(ReprintOutcome outcome);
 
 }  // namespace zorpcot

@@ -5,7 +5,6 @@
 #include "core/fault_handler.h"
 #include "core/report.h"
 #include "platform/files.h"
-#include "receipt/receipt_layout.h"
 
 namespace zorpcot {
 namespace {
@@ -79,8 +78,7 @@ void draw(ReceiptChannel& channel, const ReceiptElement& element, const RunSetti
 
 }  // namespace
 
-ReceiptOutcome print_receipt(const RunSettings& settings, const EditableTable& shipments,
-                             const AnswerOutcome& outcome, const Recipients& recipients,
+ReceiptOutcome print_receipt(const RunSettings& settings, const std::vector<ReceiptElement>& page,
                              Platform& platform, Report& report) {
   Operation op("print_receipt");
   ReceiptReport problems(report, settings);
@@ -94,9 +92,7 @@ ReceiptOutcome print_receipt(const RunSettings& settings, const EditableTable& s
   if (!problems.came_out(channel->begin_document(settings.pdf_name))) return problems.stopped();
   channel->set_preview_scale(kPreviewScale);
   channel->begin_page();
-  for (const ReceiptElement& element : receipt_elements(settings, shipments, outcome, recipients)) {
-    draw(*channel, element, settings, problems);
-  }
+  for (const ReceiptElement& element : page) draw(*channel, element, settings, problems);
   channel->end_page();
   if (!problems.came_out(channel->end_document())) return problems.stopped();
   return problems.came_out_into(channel->document_file());

@@ -49,14 +49,16 @@ std::string json_escaped(std::string text) {
   return text;
 }
 
-// The results file's run line of a run that ended before the batch was read, at the fake
-// clock's time, with its one error line (JSON-escaped).
+// The results file's run line of a test-mode run (of jurisdiction B, unless it lacks one) that
+// ended before the batch was read, at the fake clock's time, with its one error line
+// (JSON-escaped).
 std::string run_line(const std::string& outcome, const std::string& error_line) {
-  return "{\"record\":\"run\",\"outcome\":\"" + outcome +
-         "\",\"request_file\":\"\",\"started\":\"2023-08-09T10:00:00.600+00:00\","
+  const std::string jurisdiction = outcome == "missing_jurisdiction" ? "" : "B";
+  return "{\"record\":\"run\",\"outcome\":\"" + outcome + "\",\"jurisdiction\":\"" + jurisdiction +
+         "\",\"mode\":\"test\",\"request_file\":\"\",\"started\":\"2023-08-09T10:00:00.600+00:00\","
          "\"ended\":\"2023-08-09T10:00:00.600+00:00\",\"shipments\":0,\"counts\":{\"accepted\":0,"
          "\"reprocessed\":0,\"rejected\":0,\"incomplete\":0,\"not_in_answer\":0},"
-         "\"receipt\":{\"state\":\"not_asked\"},\"error_lines\":[\"" +
+         "\"receipt\":{\"state\":\"not_asked\"},\"receipt_page\":null,\"error_lines\":[\"" +
          error_line + "\"]}\n";
 }
 

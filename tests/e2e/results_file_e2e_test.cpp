@@ -101,22 +101,26 @@ struct ShipmentLine {
   }
 };
 
-// The expected run line, its times left out; receipt: the receipt's JSON object.
+// The expected run line of a test-mode run of the jurisdiction, its times left out; receipt:
+// the receipt's JSON object; page: the receipt page's.
 std::string run_line(const std::string& outcome, const std::string& request_file,
                      const std::string& counts, const std::vector<std::string>& error_lines,
-                     const std::string& receipt = R"({"state":"not_asked"})") {
+                     const std::string& receipt = R"({"state":"not_asked"})",
+                     const std::string& page = "null", const std::string& jurisdiction = "B") {
   std::string errors;
   for (const std::string& line : error_lines) {
     errors += (errors.empty() ? "\"" : ",\"") + json_escaped(line) + "\"";
   }
   int shipments = 0;
   for (const char c : counts) shipments += c - '0';
-  return "{\"record\":\"run\",\"outcome\":\"" + outcome + "\",\"request_file\":\"" + request_file +
+  return "{\"record\":\"run\",\"outcome\":\"" + outcome + "\",\"jurisdiction\":\"" + jurisdiction +
+         "\",\"mode\":\"test\",\"request_file\":\"" + request_file +
          "\",\"started\":\"T\",\"ended\":\"T\",\"shipments\":" + std::to_string(shipments) +
          ",\"counts\":{\"accepted\":" + counts.substr(0, 1) +
          ",\"reprocessed\":" + counts.substr(1, 1) + ",\"rejected\":" + counts.substr(2, 1) +
          ",\"incomplete\":" + counts.substr(3, 1) + ",\"not_in_answer\":" + counts.substr(4, 1) +
-         "},\"receipt\":" + receipt + ",\"error_lines\":[" + errors + "]}\n";
+         "},\"receipt\":" + receipt + ",\"receipt_page\":" + page + ",\"error_lines\":[" + errors +
+         "]}\n";
 }
 
 // One shipment of each verdict; the COTs the answer gives are 16 characters long and come
@@ -150,10 +154,23 @@ TEST(ResultsFile, EveryShipmentHasItsExactLine) {
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
   const std::string log = sandbox.log();
   const std::size_t name = log.find("file=") + 5;
+  const std::string request = log.substr(name, log.find(' ', name) - name);
+  // The page: the accepted shipment, then the reprocessed one, dated the run's day (the request
+  // file's name's); their unique numbers are 17 characters long, so that the page finds no
+  // recipient for them (it matches 16).
+  const std::string day = request.substr(request.size() - 19, 8);
+  const std::string page =
+      R"({"company_cuit":"20111111112","batch_cot":")" + cot + R"(","integrity_code":")" + code +
+      R"(","load_date":")" + day + R"(","departure_date":")" + day +
+      R"(","vehicle":"AB123CD","trailer":"F44","lines":[{"unique_number":"1A0010001)" + sent[0] +
+      R"(","reprocessed":false,"cot":"0001000100000001","recipient":null},)"
+      R"({"unique_number":"1A0030001)" +
+      sent[2] + R"(","reprocessed":true,"cot":"0003000100000001","recipient":null}]})";
   EXPECT_EQ(test::without_times(lines[5]),
-            run_line("submitted", log.substr(name, log.find(' ', name) - name), "11111",
+            run_line("submitted", request, "11111",
                      {"ERROR CODIGO: 5;SIN STOCK;1A0020001" + sent[1],
-                      "REMITO INCOMPLETO EN LA RESPUESTA;1A0050001" + sent[4]}));
+                      "REMITO INCOMPLETO EN LA RESPUESTA;1A0050001" + sent[4]},
+                     R"({"state":"not_asked"})", page));
   EXPECT_EQ(test::results_schema_problems(run.results()), "");
 }
 
@@ -206,7 +223,7 @@ TEST(ResultsFile, EachEndHasItsRunLineAndExitStatus) {
   const std::string in_header = "LINEA 2 DE {IN}zorpcotcabe.csv: 10 CAMPOS, DEBEN SER AL MENOS 50";
   const Case cases[] = {
       {"all accepted", Service::sandbox, "B", false, 0,
-       run_line("submitted", "{REQUEST}", "50000", {})},
+       run_line("submitted", "{REQUEST}", "50000", {}, R"({"state":"not_asked"})", "\"P\"")},
       {"input refused", Service::sandbox, "B", true, 2,
        run_line("input_refused", "", "00000", {in_header})},
       {"connection refused", Service::refusing, "B", false, 3,
@@ -219,7 +236,8 @@ TEST(ResultsFile, EachEndHasItsRunLineAndExitStatus) {
       {"no settings file", Service::none, "B", false, 1,
        run_line("ended_early", "", "00000", {"FALTA ARCHIVO DE CONFIGURACION {CONFIG}"})},
       {"missing jurisdiction", Service::none, "", false, 2,
-       run_line("missing_jurisdiction", "", "00000", {"FALTA INDICAR JURISDICCION..."})},
+       run_line("missing_jurisdiction", "", "00000", {"FALTA INDICAR JURISDICCION..."},
+                R"({"state":"not_asked"})", "null", "")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,7 +290,7 @@ TEST(ResultsFile, EachEndHasItsRunLineAndExitStatus) {
         expected.replace(at, key.size(), value);
       }
     }
-    EXPECT_EQ(test::without_times(lines.back()), expected);
+    EXPECT_EQ(test::without_page(test::without_times(lines.back())), expected);
     const bool batch_read = !c.refused_input && c.service != Service::none;
     EXPECT_EQ(lines.size(), batch_read ? kShipments + 1u : 1u);
     EXPECT_EQ(test::results_schema_problems(run.results()), "");
@@ -330,9 +348,9 @@ TEST(ResultsFile, TheRunLineSaysWhatBecameOfTheReceipt) {
     const std::size_t name = log.find("file=") + 5;
     const std::vector<std::string> error_lines =
         error_line.empty() ? std::vector<std::string>{} : std::vector{error_line};
-    EXPECT_EQ(test::without_times(lines[1]),
+    EXPECT_EQ(test::without_page(test::without_times(lines[1])),
               run_line("submitted", log.substr(name, log.find(' ', name) - name), "10000",
-                       error_lines, with_out(c.key, json_escaped(run.out))));
+                       error_lines, with_out(c.key, json_escaped(run.out)), "\"P\""));
     EXPECT_EQ(test::results_schema_problems(run.out + "zorpcot.jsonl"), "");
   }
 }

@@ -7,6 +7,7 @@
 
 #include "core/run_settings.h"
 #include "core/shipment_view.h"
+#include "receipt/receipt_grid.h"
 #include "support/answer_outcomes.h"
 
 namespace zorpcot {
@@ -59,9 +60,10 @@ class ReceiptLayoutTest : public ::testing::Test {
         {"9100010000012346", std::string(50, 'L') + "1234567890"},  // 60 characters
     };
   }
-  std::vector<std::string> page() const {
-    return describe(receipt_elements(settings, shipments, outcome, recipients));
+  ReceiptContent content() const {
+    return receipt_content(settings, shipments, outcome, recipients);
   }
+  std::vector<std::string> page() const { return describe(receipt_elements(content())); }
 
   RunSettings settings;
   EditableTable shipments;
@@ -98,7 +100,7 @@ const std::vector<std::string> kTestModeReceipt = {
 TEST_F(ReceiptLayoutTest, TestModePageWithTwoShipmentsTheSecondReprocessed) {
   EXPECT_EQ(page(), kTestModeReceipt);
   // Every text is in the page font: the printers resolve the face by this name.
-  for (const ReceiptElement& element : receipt_elements(settings, shipments, outcome, recipients)) {
+  for (const ReceiptElement& element : receipt_elements(content())) {
     if (const auto* text = std::get_if<TextElement>(&element)) {
       EXPECT_EQ(text->style.face, "Courier New") << text->text;
     }
@@ -215,6 +217,50 @@ TEST_F(ReceiptLayoutTest, ALineWithoutRecipientLeavesItsRecipientColumnEmpty) {
   ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(lines[15], "41 5 9 bold 0,0,0 |910001000001234|");
   EXPECT_EQ(lines[16], "41 22 10 bold 0,0,0 |77|");
+}
+
+// A text element's box on the sheet, in mm: from its column to the end of its last character
+// (the page font's characters are 0.6 em wide), from its ascent above the baseline to its
+// descent below it (0.8 and 0.25 em, with room to spare for the bold face).
+struct TextBox {
+  double left, top, right, bottom;
+  bool overlaps(const TextBox& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+  }
+};
+
+TextBox box_of(const TextElement& text) {
+  constexpr double kMmPerPoint = 25.4 / 72;
+  const double em = text.style.size * kMmPerPoint;
+  const double left = grid_column_mm(text.column, text.style.size);
+  const double baseline = grid_row_mm(text.row);
+  return {left, baseline - 0.8 * em, left + 0.6 * em * static_cast<double>(text.text.size()),
+          baseline + 0.25 * em};
+}
+
+// The reprinted page is the page, then the mark with the reprint's day and time (two digits
+// each), which overlaps no other text of the page in either mode, and lies on the sheet.
+TEST_F(ReceiptLayoutTest, TheReprintedPageIsThePageAndItsMarkOverlapsNothing) {
+  for (const ServiceMode mode : {ServiceMode::test, ServiceMode::production}) {
+    SCOPED_TRACE(mode == ServiceMode::test ? "test" : "production");
+    settings.mode = mode;
+    const std::vector<ReceiptElement> first = receipt_elements(content());
+    const std::vector<ReceiptElement> again =
+        reprinted_elements(content(), LocalTime{2024, 1, 2, 7, 5, 59, 999, -180});
+
+    ASSERT_EQ(again.size(), first.size() + 1);
+    EXPECT_EQ(std::vector<ReceiptElement>(again.begin(), again.end() - 1), first);
+    EXPECT_EQ(describe({again.back()}),
+              std::vector<std::string>{"12 5 8 bold 0,0,0 |REIMPRESION 02/01/2024 07:05|"});
+    const TextBox mark = box_of(std::get<TextElement>(again.back()));
+    EXPECT_GT(mark.left, 0);
+    EXPECT_LT(mark.right, 210);
+    for (const ReceiptElement& element : first) {
+      if (const auto* text = std::get_if<TextElement>(&element)) {
+        EXPECT_FALSE(mark.overlaps(box_of(*text))) << text->text;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -57,7 +57,9 @@ class ReceiptTest : public ::testing::Test {
   // Prints through a report of its own, so that each print's error file starts anew.
   ReceiptOutcome print() {
     Report report(notices, settings);
-    return print_receipt(settings, shipments, outcome, recipients, platform, report);
+    return print_receipt(
+        settings, receipt_elements(receipt_content(settings, shipments, outcome, recipients)),
+        platform, report);
   }
 
   std::string receipt() const { return dir.file("docs/cot.pdf"); }

@@ -38,7 +38,7 @@ std::string run_receipt(const std::string& path) {
   const std::string& line = lines.back();
   const std::string key = "\"receipt\":";
   const std::size_t from = line.find(key);
-  const std::size_t to = line.find(",\"error_lines\":");
+  const std::size_t to = line.find(",\"receipt_page\":");
   if (from == std::string::npos || to == std::string::npos) return "";
   return line.substr(from + key.size(), to - from - key.size());
 }
@@ -47,6 +47,28 @@ std::string without_times(const std::string& line) {
   static const std::regex time(
       R"re("(started|ended)":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d")re");
   return std::regex_replace(line, time, "\"$1\":\"T\"");
+}
+
+std::string without_page(const std::string& line) {
+  const std::string key = "\"receipt_page\":{";
+  const std::size_t start = line.find(key);
+  if (start == std::string::npos) return line;
+  std::size_t at = start + key.size();
+  bool in_string = false;
+  for (int depth = 1; at < line.size() && depth > 0; ++at) {
+    const char c = line[at];
+    if (in_string) {
+      if (c == '\\') ++at;
+      if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      --depth;
+    }
+  }
+  return line.substr(0, start) + "\"receipt_page\":\"P\"" + line.substr(at);
 }
 
 }  // namespace zorpcot::test

@@ -21,4 +21,8 @@ std::string run_receipt(const std::string& path);
 // with milliseconds and offset replaced by "T", so that a test can compare it whole.
 std::string without_times(const std::string& line);
 
+// The line with the value of its "receipt_page" key replaced by "P" when it is an object (a null
+// stays), so that a test can compare the rest whole.
+std::string without_page(const std::string& line);
+
 }  // namespace zorpcot::test
