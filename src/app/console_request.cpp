@@ -27,6 +27,7 @@ std::string position_lines(const RunPositionUse& use) {
 std::string usage(const std::string& settings_file) {
   std::string text =
       "Usage: zorpcot \"<run argument>\"\n"
+      "       zorpcot --reprint \"<run argument>\"\n"
       "       zorpcot --help | --version\n"
       "\n"
       "Obtains transport operation codes (COT) for the batch of shipments in the\n"
@@ -39,6 +40,10 @@ std::string usage(const std::string& settings_file) {
   return text +
          "\n"
          "Example: zorpcot \"0,B,,,S,in,out,S,N,N\"  (the receipt to the default printer)\n"
+         "\n"
+         "--reprint draws the last run's receipt again, marked REIMPRESION, from the\n"
+         "results file zorpcot.jsonl of the output folder, through the run argument's\n"
+         "channel; it reads no input file and sends nothing.\n"
          "\n"
          "Settings file: the one named by ZORPCOT_CONFIG, else zorpcot.conf beside the\n"
          "program, else " +

@@ -35,6 +35,12 @@ TEST(ConsoleRequest, HelpTellsEveryPosition) {
       "\n"
       "Example: ";
   EXPECT_NE(help.find(positions), std::string::npos) << help;
+  EXPECT_EQ(help.rfind("Usage: zorpcot \"<run argument>\"\n"
+                       "       zorpcot --reprint \"<run argument>\"\n"
+                       "       zorpcot --help | --version\n\n",
+                       0),
+            0u)
+      << help;
 }
 
 // The manual page's entries of the run argument, in order: each position's number and the
