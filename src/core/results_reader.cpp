@@ -61,10 +61,10 @@ constexpr Key kReprintKeys[] = {{"record", Kind::string},  {"outcome", Kind::str
 bool has_keys(const JsonValue& value, std::span<const Key> keys) {
   if (value.kind != Kind::object || value.members.size() != keys.size()) return false;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    const auto& [name, member] = value.members[i];
+    const JsonValue& member = value.members[i].value;
     const bool kind_fits =
         member.kind == keys[i].kind || (keys[i].nullable && member.kind == Kind::null);
-    if (name != keys[i].name || !kind_fits) return false;
+    if (value.members[i].name != keys[i].name || !kind_fits) return false;
   }
   return true;
 }
@@ -160,7 +160,7 @@ class ResultsLines {
     if (!text.starts_with('{') || !text.ends_with('}')) return false;
     const std::optional<JsonValue> line = read_json(text);
     if (!line || line->kind != Kind::object || line->members.empty()) return false;
-    const std::string& record = line->members.front().second.text;
+    const std::string& record = line->members.front().value.text;
     if (run_) return record == "reprint" && reprint_line(*line);
     if (record == "shipment") return shipment_line(*line);
     return record == "run" && run_line(*line);

@@ -200,9 +200,9 @@ class JsonText {
     do {
       skip_blanks();
       out.members.emplace_back();
-      if (!next_is('"') || !string(out.members.back().first)) return false;
+      if (!next_is('"') || !string(out.members.back().name)) return false;
       skip_blanks();
-      if (!take(':') || !value(out.members.back().second, depth)) return false;
+      if (!take(':') || !value(out.members.back().value, depth)) return false;
       skip_blanks();
     } while (take(','));
     return take('}');
@@ -215,8 +215,8 @@ class JsonText {
 }  // namespace
 
 const JsonValue* JsonValue::member(std::string_view name) const {
-  for (const auto& [key, value] : members) {
-    if (key == name) return &value;
+  for (const JsonMember& member : members) {
+    if (member.name == name) return &member.value;
   }
   return nullptr;
 }

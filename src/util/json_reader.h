@@ -4,23 +4,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace zorpcot {
+
+struct JsonMember;
 
 // A JSON value read from text, its strings in UTF-8 as written (escapes resolved).
 struct JsonValue {
   enum class Kind { null, boolean, number, string, array, object };
   Kind kind = Kind::null;
-  bool flag = false;             // boolean: its value
-  std::string text;              // string: its characters; number: the number as written
-  std::vector<JsonValue> items;  // array: in order
-  std::vector<std::pair<std::string, JsonValue>> members;  // object: in the order written
+  bool flag = false;                // boolean: its value
+  std::string text;                 // string: its characters; number: the number as written
+  std::vector<JsonValue> items;     // array: in order
+  std::vector<JsonMember> members;  // object: in the order written
 
   // The object's member of that name (the first, exact comparison); nullptr when there is none
   // or the value is not an object.
   const JsonValue* member(std::string_view name) const;
+};
+
+// A member of a JSON object: its name and its value.
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 // How deep arrays and objects may nest: deeper text is refused rather than read recursively.

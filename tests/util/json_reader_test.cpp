@@ -27,8 +27,8 @@ std::string shape(const JsonValue& value) {
       break;
   }
   std::string out = "{";
-  for (const auto& [key, member] : value.members) {
-    out += (out.size() > 1 ? "," : "") + key + ":" + shape(member);
+  for (const JsonMember& member : value.members) {
+    out += (out.size() > 1 ? "," : "") + member.name + ":" + shape(member.value);
   }
   return out + "}";
 }
