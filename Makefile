@@ -13,7 +13,7 @@ deps:
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DZORPCOT_WINDOWS_BUILD=$(CURDIR)/$(BUILD)-windows
 configure: deps
 	scripts/install-deps.sh tests
-	$(CONFIGURE) -DZORPCOT_TESTS=ON
+	$(CONFIGURE) -DZORPCOT_TESTS=ON -DZORPCOT_TRANSLATIONS=ON
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -31,11 +31,11 @@ test: build
 windows-test: build windows
 	scripts/wine-tests.sh $(BUILD) $(BUILD)-windows $(JOBS)
 
-# The program, its desktop module, the form pictures, the man page and the documentation under
-# PREFIX (and DESTDIR, for staging).
+# The program, its desktop module, the form pictures, the help's catalogues, the man pages and
+# the documentation under PREFIX (and DESTDIR, for staging).
 PREFIX ?= /usr/local
 install: configure
-	cmake --build $(BUILD) -j $(JOBS) --target zorpcot zorpcot_desktop
+	cmake --build $(BUILD) -j $(JOBS) --target zorpcot zorpcot_desktop zorpcot_manuals
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian packages zorpcot and zorpcot-desktop (dpkg-buildpackage), in $(BUILD)/package/,
@@ -59,7 +59,7 @@ windows-package: deps
 # files signed with a throwaway certificate and checked against its CA: see the script.
 TEST_SIGNING = $(BUILD)/test-signing
 package-checks: build package
-	scripts/install-deps.sh windows unzip
+	scripts/install-deps.sh windows unzip man-db
 	scripts/test-signing-key.sh $(TEST_SIGNING)
 	$(MAKE) windows-package SIGN_PKCS12=$(CURDIR)/$(TEST_SIGNING)/signer.p12 \
 	  SIGN_PASSWORD_FILE=$(CURDIR)/$(TEST_SIGNING)/password
@@ -74,10 +74,11 @@ reproducibility-check: deps
 	SIGN_PKCS12="$(SIGN_PKCS12)" SIGN_PASSWORD_FILE="$(SIGN_PASSWORD_FILE)" JOBS=$(JOBS) \
 	  scripts/reproducibility-check.sh $(BUILD)/package $(BUILD)-windows-release $(BUILD)-rebuild
 
-# Only the program and cot-sandbox; under a display, what the print preview needs too.
+# Only the program and cot-sandbox, its help in English (no catalogues, no gettext tools); under
+# a display, what the print preview needs too.
 demo: deps
 	if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then scripts/install-deps.sh preview; fi
-	$(CONFIGURE) -DZORPCOT_TESTS=OFF
+	$(CONFIGURE) -DZORPCOT_TESTS=OFF -DZORPCOT_TRANSLATIONS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target zorpcot cot-sandbox
 	scripts/demo.sh $(BUILD)
 

@@ -3,7 +3,7 @@
 # building zorpcot and its demo need. Each GROUP adds the packages of one kind of work; any other
 # argument is a package name.
 # Usage: scripts/install-deps.sh [GROUP|package ...]
-#   GROUP: preview, tests, package, windows, windows-package, reproducibility
+#   GROUP: preview, translations, tests, package, windows, windows-package, reproducibility
 set -euo pipefail
 
 # Building zorpcot, its desktop module and cot-sandbox, and the demo without a display.
@@ -23,6 +23,11 @@ preview=(
   xdotool x11-apps netpbm                        # finding the preview; its screenshot
 )
 
+# The help's message catalogues (msgfmt) and the translated manual pages (po4a).
+translations=(
+  gettext po4a
+)
+
 tests=(
   "${preview[@]}"
   openssl                                        # test certificates
@@ -35,19 +40,23 @@ tests=(
   locales                                        # the es_AR.UTF-8 locale the window tests run under
   nginx-light tinyproxy                          # real server software before the stand-in in e2e tests
   python3-jsonschema                             # checking the results file against its schema
+  "${translations[@]}"
 )
 
 package=(
   debhelper dpkg-dev lintian                     # the Debian packages (make package) and their check
+  "${translations[@]}"
 )
 
 # The native Windows build: MinGW-w64 cross compiler; Wine and Xvfb run its tests.
 windows=(
   g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool
+  gettext                                        # the help's catalogues beside zorpcot.exe
 )
 
 windows_package=(
   g++-mingw-w64-x86-64-posix                     # zorpcot.exe
+  gettext                                        # the help's catalogues
   nsis zip                                       # the installer and the zip
   wixl msitools faketime                         # the MSI, made at a fixed clock
   osslsigncode                                   # Authenticode signatures
@@ -62,6 +71,7 @@ wanted=()
 for argument in "$@"; do
   case "$argument" in
     preview) wanted+=("${preview[@]}") ;;
+    translations) wanted+=("${translations[@]}") ;;
     tests) wanted+=("${tests[@]}") ;;
     package) wanted+=("${package[@]}") ;;
     windows) wanted+=("${windows[@]}") ;;

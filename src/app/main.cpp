@@ -1,7 +1,6 @@
 // zorpcot: obtains transport operation codes (COT) for a batch of shipments.
 // Usage: zorpcot "<run argument>" | zorpcot --reprint "<run argument>" | zorpcot --help |
 //        zorpcot --version
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,15 +22,14 @@
 #include "platform/notices.h"
 #include "platform/secrets.h"
 #include "platform/standard_streams.h"
-#include "platform/system_paths.h"
 
 int main(int argc, char** argv) {
   using namespace zorpcot;
   secure_standard_streams();
   ProcessEnvironment environment;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (const auto answer = console_request_answer(arguments, system_settings_file(environment))) {
-    return std::fputs(answer->c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+  if (const ConsoleRequest request = console_request(arguments); request != ConsoleRequest::none) {
+    return answer_console_request(request, environment);
   }
   protect_process_memory();  // the password must not end up in a core file
   install_fault_handler(kVersionTitle);

@@ -36,9 +36,10 @@ struct RunPositionUse {
   RunPosition position;
   std::string_view blank_default;  // what a blank position becomes (not for positions 1 and 2:
                                    // a blank mode is test, a blank jurisdiction ends the run)
-  std::string_view meaning;        // ASCII: "silent: S or N"
-  std::string_view note;           // a further line of the meaning, or ""
-  std::string_view default_told;   // the default as people are told it; "" for none
+  std::string_view meaning;        // ASCII: "silent: S or N"; translated where it is shown
+  std::string_view note;           // a further line of the meaning, or ""; translated too
+  std::string_view default_told;   // the default as people are told it; "" for none; translated
+                                   // when it is words
   bool required;                   // a run without it ends early
   std::string_view notice_line;    // the usage notice's line (Windows-1252), or "" for none
 };

@@ -19,4 +19,9 @@ std::string installed_data_directory(const std::string& executable_dir) {
   return executable_dir.empty() ? "" : executable_dir + "../share/zorpcot/";
 }
 
+std::vector<std::string> message_catalogue_directories(const std::string& executable_dir) {
+  if (executable_dir.empty()) return {};
+  return {executable_dir + "locale/", executable_dir + "../share/locale/"};
+}
+
 }  // namespace zorpcot

@@ -24,4 +24,10 @@ std::string system_settings_file(const Environment& environment) {
 // The installer puts the form pictures beside zorpcot.exe.
 std::string installed_data_directory(const std::string& executable_dir) { return executable_dir; }
 
+// The installer puts the catalogues in locale\ beside zorpcot.exe.
+std::vector<std::string> message_catalogue_directories(const std::string& executable_dir) {
+  if (executable_dir.empty()) return {};
+  return {executable_dir + "locale\\"};
+}
+
 }  // namespace zorpcot
