@@ -3,15 +3,17 @@
 # - Debian: the .deb files checked by lintian, installed with dpkg, the installed
 #   `zorpcot --version`, the demo batch sent to cot-sandbox on loopback by a member of the group
 #   zorpcot from an unrelated folder with the receipt as a PDF, whose form picture comes from
-#   the installation; then purged, leaving no file behind.
+#   the installation; `zorpcot --help` in Spanish under LANG=es_AR.UTF-8 and in English under
+#   LANG=C, `man -L es zorpcot` in Spanish; then purged, leaving no file behind.
 # - Windows, under Wine: the installer run silently (/S), twice, keeping the settings an
 #   administrator changed; the installed zorpcot.exe sends the demo batch to cot-sandbox with
-#   the settings from %ProgramData% and writes the receipt with its form picture; the uninstaller
-#   removes the program and keeps the settings.
+#   the settings from %ProgramData% and writes the receipt with its form picture, and tells its
+#   help in Spanish under LANG=es_AR.UTF-8 and in English under LANG=C; the uninstaller removes
+#   the program and keeps the settings.
 # - The MSI, under Wine: a value holding a line break stops it, leaving nothing; installed with
 #   /qn and properties, which write the settings file (the password properties marked hidden
 #   from the installer's log); the installed zorpcot.exe sends the demo batch with those
-#   settings; removed with /x, keeping the settings; an MSI of an older version installed, its
+#   settings and tells its help in both languages; removed with /x, keeping the settings; an MSI of an older version installed, its
 #   settings changed, and upgraded in place by this one, keeping them.
 # - Each folder's SHA256SUMS, and every Windows file's signature against the test CA
 #   SIGNING_CA (scripts/test-signing-key.sh); a copy changed after signing is refused.
@@ -75,6 +77,27 @@ check_demo_results() {
     fail "the receipt's form picture is not in $1/cot.pdf: $images"
 }
 
+# The help's first line and its first position's line, as the console shows them, in Spanish
+# and in English.
+spanish_help='Uso: zorpcot "<argumento de corrida>"'
+spanish_position='   1  modo: 0 servicio de prueba, 1 servicio de producción                  [0]'
+english_help='Usage: zorpcot "<run argument>"'
+english_position='   1  mode: 0 test service, 1 production service                            [0]'
+
+# The help written by the command "$@" (run as LANG=... "$@") is in Spanish under
+# LANG=es_AR.UTF-8 and in English under LANG=C; with ENCODING (utf-8 or windows-1252) the
+# Spanish help's bytes, with its line ends stripped of CR.
+check_help() {
+  local encoding=$1
+  shift
+  LANG=es_AR.UTF-8 "$@" --help </dev/null | tr -d '\r' | iconv -f "$encoding" -t utf-8 >"$work/help.es"
+  LANG=C "$@" --help </dev/null | tr -d '\r' >"$work/help.en"
+  [ "$(head -n1 "$work/help.es")" = "$spanish_help" ] || fail "not the Spanish help: $(cat "$work/help.es")"
+  grep -qxF "$spanish_position" "$work/help.es" || fail "no Spanish position 1: $(cat "$work/help.es")"
+  [ "$(head -n1 "$work/help.en")" = "$english_help" ] || fail "not the English help: $(cat "$work/help.en")"
+  grep -qxF "$english_position" "$work/help.en" || fail "no English position 1: $(cat "$work/help.en")"
+}
+
 debian_checks() {
   local deb="$debs/zorpcot_${version}_amd64.deb" desktop="$debs/zorpcot-desktop_${version}_amd64.deb"
   echo "== lintian"
@@ -89,6 +112,19 @@ debian_checks() {
   local settings=/etc/zorpcot/zorpcot.conf
   [ "$(stat -c %U:%G:%a "$settings")" = root:zorpcot:640 ] ||
     fail "$settings is $(stat -c %U:%G:%a "$settings")"
+
+  echo "== the help and the man page in Spanish and in English"
+  check_help utf-8 zorpcot
+  # man formats for the locale's character set (one with the Spanish letters), its lines wide
+  # enough for a position's meaning and default, the justification's blanks squeezed.
+  LC_ALL=C.UTF-8 MANWIDTH=200 man -L es zorpcot 2>&1 | tr -s ' ' >"$work/man.es"
+  grep -q '^ARGUMENTO DE CORRIDA' "$work/man.es" &&
+    grep -qF 'modo: 0 servicio de prueba, 1 servicio de producción (por omisión: 0).' "$work/man.es" ||
+    fail "man -L es zorpcot is not the Spanish page: $(head -n 40 "$work/man.es")"
+  LC_ALL=C.UTF-8 MANWIDTH=200 man zorpcot 2>&1 | tr -s ' ' >"$work/man.en"
+  grep -q '^RUN ARGUMENT' "$work/man.en" &&
+    grep -qF 'mode: 0 test service, 1 production service (default: 0).' "$work/man.en" ||
+    fail "man zorpcot is not the English page: $(head -n 40 "$work/man.en")"
 
   echo "== the demo batch from an unrelated folder, by a member of the group zorpcot"
   sed -i "s/^test_host .*/test_host = 127.0.0.1:$port/" "$settings"
@@ -158,7 +194,8 @@ windows_checks() {
   local program settings
   program=$(winepath -u 'C:\Program Files\zorpcot')
   settings=$(winepath -u 'C:\ProgramData\zorpcot\zorpcot.conf')
-  for file in zorpcot.exe COTARBA.JPG COTAGIP.JPG COTMENDOZA.JPG README.txt uninstall.exe; do
+  for file in zorpcot.exe COTARBA.JPG COTAGIP.JPG COTMENDOZA.JPG README.txt uninstall.exe \
+    locale/es/LC_MESSAGES/zorpcot.mo; do
     [ -f "$program/$file" ] || fail "the installer did not install $file"
   done
   cmp -s "$settings" "$program/zorpcot.conf.example" || fail "no settings from the example"
@@ -172,8 +209,9 @@ windows_checks() {
   wine "$setup" /S </dev/null
   cmp -s "$settings" "$work/settings.changed" || fail "a second installation replaced the settings"
 
-  echo "== the installed zorpcot.exe on the demo batch"
+  echo "== the installed zorpcot.exe on the demo batch; its help in Spanish and in English"
   windows_demo windows-demo
+  check_help windows-1252 wine 'C:\Program Files\zorpcot\zorpcot.exe'
 
   echo "== the uninstaller, silently"
   wine 'C:\Program Files\zorpcot\uninstall.exe' /S </dev/null
@@ -238,11 +276,13 @@ msi_checks() {
   expect_setting "$settings" proxy_user clerk
   expect_setting "$settings" proxy_password "$proxy_password"
   expect_setting "$settings" company_cuit 20111111112  # not given: the example's
+  [ -f "$program/locale/es/LC_MESSAGES/zorpcot.mo" ] || fail "the MSI did not install the catalogue"
   # Windows Installer writes hidden properties to its log as stars (Wine's writes them as they are).
   msiinfo export "$msi" Property |
     grep -qx $'MsiHiddenProperties\tDEFAULT_PASSWORD;PROXY_PASSWORD;.*' ||
     fail "the MSI does not hide the passwords from its log"
   windows_demo msi-demo
+  check_help windows-1252 wine 'C:\Program Files\zorpcot\zorpcot.exe'
 
   echo "== msiexec /x"
   msiexec /x "$msi"

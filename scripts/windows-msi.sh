@@ -32,7 +32,7 @@ mv "$work/msi" "$msi"
 # The package code (wixl writes a random one) from all the package is made of.
 package_code=$( (echo "$version"
   cat "$root/cmake/windows/zorpcot.wxs" "$work/zorpcot-msi-settings.dll"
-  cd "$stage" && sha256sum -- *) | guid)
+  cd "$stage" && find . -type f | sort | xargs -d '\n' sha256sum --) | guid)
 faketime "@$SOURCE_DATE_EPOCH" msibuild "$msi" -s "zorpcot $version" "zorpcot developers" \
   "x64;1033" "{$package_code}"
 "$sign" "$msi"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows packages, from a Release build's zorpcot.exe and zorpcot-msi-settings.dll: a zip of
-# zorpcot.exe, the form pictures, zorpcot.conf.example and README.txt (CR LF), the 64-bit NSIS
+# zorpcot.exe, the form pictures, the help's catalogues (locale\es\LC_MESSAGES\zorpcot.mo),
+# zorpcot.conf.example and README.txt (CR LF), the 64-bit NSIS
 # installer (cmake/windows/zorpcot.nsi) and the MSI (scripts/windows-msi.sh), with SHA256SUMS,
 # all in WINDOWS_RELEASE_BUILD/package/.
 # Given SIGN_PKCS12 and SIGN_PASSWORD_FILE, zorpcot.exe, the installer, its uninstaller, the MSI
@@ -29,6 +30,7 @@ stage="$output/zorpcot-$version"
 rm -rf "$output"
 mkdir -p "$stage"
 cp "$build/zorpcot.exe" "$root"/examples/COT*.JPG "$root/zorpcot.conf.example" "$stage/"
+cp -R "$build/locale" "$stage/"
 "$sign" "$stage/zorpcot.exe"
 sed 's/$/\r/' "$root/README.md" >"$stage/README.txt"
 chmod -R u=rwX,go=rX "$stage"
