@@ -12,7 +12,7 @@ set(linux_only_tests
   util/message_catalogue_test.cpp app/manual_page_test.cpp)
 file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
   app/*_test.cpp core/*_test.cpp cot/*_test.cpp input/*_test.cpp receipt/*_test.cpp util/*_test.cpp
-  win/*_test.cpp platform/fault_text_test.cpp)
+  win/*_test.cpp platform/fault_text_test.cpp platform/secrets_test.cpp)
 list(REMOVE_ITEM test_sources ${linux_only_tests})
 
 add_library(zorpcot_testsupport STATIC

@@ -51,7 +51,7 @@ std::string with_value(std::string_view text, const std::string& value) {
 
 }  // namespace
 
-ConsoleRequest console_request(const std::vector<std::string>& arguments) {
+ConsoleRequest console_request(const std::vector<std::string_view>& arguments) {
   if (arguments.size() != 1) return ConsoleRequest::none;
   if (arguments[0] == "--help") return ConsoleRequest::help;
   if (arguments[0] == "--version") return ConsoleRequest::version;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/message_catalogue.h"
@@ -12,7 +13,7 @@ class Environment;
 // What a person asks for at a console: the help for exactly the single argument "--help", the
 // version for exactly "--version"; nothing for any other command line, which is a run.
 enum class ConsoleRequest { none, help, version };
-ConsoleRequest console_request(const std::vector<std::string>& arguments);
+ConsoleRequest console_request(const std::vector<std::string_view>& arguments);
 
 // The help (the usage), its texts in the catalogue's language; settings_file names the
 // installation-wide settings file.

@@ -1,8 +1,8 @@
 // zorpcot: obtains transport operation codes (COT) for a batch of shipments.
 // Usage: zorpcot "<run argument>" | zorpcot --reprint "<run argument>" | zorpcot --help |
 //        zorpcot --version
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/console_request.h"
@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   using namespace zorpcot;
   secure_standard_streams();
   ProcessEnvironment environment;
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Viewed where the system holds them: a run argument holds the password.
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   if (const ConsoleRequest request = console_request(arguments); request != ConsoleRequest::none) {
     return answer_console_request(request, environment);
   }
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
 
   // The run argument is the first argument, or the one after --reprint.
   const bool reprinting = !arguments.empty() && arguments[0] == "--reprint";
-  std::optional<std::string> argument;
-  if (arguments.size() > (reprinting ? 1 : 0)) argument = arguments[reprinting ? 1 : 0];
+  const std::size_t at = reprinting ? 1 : 0;
+  const Secret argument(arguments.size() > at ? arguments[at] : std::string_view());
   if (reprinting) return exit_status(reprint(argument, platform, program_dir), environment);
   // 0 unless asked for otherwise: the calling application reads the result files.
   return exit_status(run(argument, platform, program_dir), environment);

@@ -7,7 +7,6 @@
 #include "core/results_reader.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/secrets.h"
 #include "receipt/receipt.h"
 #include "receipt/receipt_layout.h"
 
@@ -53,14 +52,12 @@ std::optional<std::string> refusal(const ResultsReading& reading, const RunDeriv
 
 }  // namespace
 
-ReprintOutcome reprint(const std::optional<std::string>& run_argument, Platform& platform,
+ReprintOutcome reprint(const Secret& run_argument, Platform& platform,
                        const std::string& executable_dir) {
   Operation op("reprint");
   const LocalTime started = platform.clock.now();
   RunDerivation derived = derive_run(run_argument, platform.environment, executable_dir);
-  erase_secret(derived.password);  // nothing is sent
-  if (derived.installation.installation)
-    erase_secret(derived.installation.installation->proxy_password);
+  forget_secrets(derived);  // nothing is sent
   const RunSettings& settings = derived.settings;
   FileLock turn;  // as in run: held until the report, declared after it, has closed the files
   Report report(platform.notices, settings);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "core/results_file.h"
 #include "platform/platform.h"
+#include "platform/secrets.h"
 
 namespace zorpcot {
 
@@ -16,7 +16,7 @@ namespace zorpcot {
 // file, one that is not as this program writes it, a run that obtained no COT, a run of another
 // jurisdiction or mode than the argument's, and an argument without a jurisdiction. The usage
 // notice as for a run (refused, touching no file). executable_dir as for run.
-ReprintOutcome reprint(const std::optional<std::string>& run_argument, Platform& platform,
+ReprintOutcome reprint(const Secret& run_argument, Platform& platform,
                        const std::string& executable_dir);
 
 }  // namespace zorpcot

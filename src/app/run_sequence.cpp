@@ -106,7 +106,7 @@ struct Submission {
 // batch refused, its results not recordable, the connection failed, an answer that grants no
 // COT.
 Submission submit(Batch& batch, const RunSettings& settings, const Installation& installation,
-                  const std::string& password, Platform& platform, Report& report) {
+                  const Secret& password, Platform& platform, Report& report) {
   Operation op("submit");
   Submission submission;
   RequestWrite written = write_request_file(batch, settings, installation.origin_cuit,
@@ -165,7 +165,7 @@ ReceiptOutcome announce_granted(const RunSettings& settings, const ReceiptConten
 }
 
 // The run's stages, from the settings file's check on (in this run's turn, the previous
-// results cleared), and their early ends. The secrets are erased once the exchange is over.
+// results cleared), and their early ends. The secrets go once the exchange is over.
 RunRecord run_batch(RunDerivation& derived, Platform& platform, Report& report) {
   const RunSettings& settings = derived.settings;
   const InstallationLoad& installation = derived.installation;
@@ -180,8 +180,7 @@ RunRecord run_batch(RunDerivation& derived, Platform& platform, Report& report) 
   if (!record.batch) return record;
   record.submission = submit(*record.batch, settings, *installation.installation, derived.password,
                              platform, report);
-  erase_secret(derived.password);  // not needed after the exchange
-  erase_secret(derived.installation.installation->proxy_password);
+  forget_secrets(derived);  // not needed after the exchange
   const Submission& submission = *record.submission;
   record.outcome = submission.outcome;
   if (!submission.granted) {
@@ -240,8 +239,7 @@ bool answered_help(const RunDerivation& derived, Report& report) {
   return false;
 }
 
-RunResult run(const std::optional<std::string>& run_argument, Platform& platform,
-              const std::string& executable_dir) {
+RunResult run(const Secret& run_argument, Platform& platform, const std::string& executable_dir) {
   Operation op("run");
   const LocalTime started = platform.clock.now();
   RunDerivation derived = derive_run(run_argument, platform.environment, executable_dir);

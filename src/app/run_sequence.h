@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "app/run_derivation.h"
 #include "core/report.h"
 #include "core/results_file.h"
 #include "platform/platform.h"
+#include "platform/secrets.h"
 
 namespace zorpcot {
 
@@ -23,13 +23,12 @@ struct RunResult {
   ShipmentCounts counts;  // the shipments' verdicts; none when the batch was not read
 };
 
-// The whole run for one run argument (absent counts as ""): derives the settings, clears the
+// The whole run for one run argument (empty when there is none): derives the settings, clears the
 // previous results, checks the input files, then reads the batch, writes and posts the
 // request file, records the answer's outcome and prints the receipt; at last, unless the
 // previous results file could not be cleared, it writes the results file: a line per shipment
 // of the batch read, then the run's line. executable_dir locates the settings file beside the
 // executable and the installed form pictures.
-RunResult run(const std::optional<std::string>& run_argument, Platform& platform,
-              const std::string& executable_dir);
+RunResult run(const Secret& run_argument, Platform& platform, const std::string& executable_dir);
 
 }  // namespace zorpcot

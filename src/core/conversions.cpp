@@ -170,12 +170,14 @@ std::string zero_padded(Number n, int width) {
   return std::string(spaces, '0') + field.substr(spaces);
 }
 
-std::string trimmed(std::string_view text) {
+std::string trimmed(std::string_view text) { return std::string(trimmed_part(text)); }
+
+std::string_view trimmed_part(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size() && is_blank_char(text[begin])) ++begin;
   std::size_t end = text.size();
   while (end > begin && text[end - 1] == ' ') --end;
-  return std::string(text.substr(begin, end - begin));
+  return text.substr(begin, end - begin);
 }
 
 std::string right_part(std::string_view text, int n) {

@@ -45,6 +45,8 @@ std::string zero_padded(Number n, int width);
 
 // Trimmed text: leading blanks (space, TAB, CR, LF) and trailing spaces removed.
 std::string trimmed(std::string_view text);
+// The trimmed text as the part of the text it is, copied nowhere (for a secret's bytes).
+std::string_view trimmed_part(std::string_view text);
 
 // Right part: the last n characters; all when shorter; "" when n <= 0.
 std::string right_part(std::string_view text, int n);

@@ -55,7 +55,7 @@ class Reader {
     const bool indented = start.size() < trimmed_right(line).size();
     if (start.empty() || start.front() == ';' || start.front() == '#') return;
     if (!previous_name_.empty() && indented) {
-      result_.entries.push_back({section_, previous_name_, std::string(start)});
+      result_.entries.push_back({section_, previous_name_, start});
     } else if (start.front() == '[') {
       read_section(start.substr(1));
     } else {
@@ -77,7 +77,7 @@ class Reader {
     }
     previous_name_ = std::string(trimmed_right(start.substr(0, separator)));
     const std::string_view value = trimmed_left(before_comment(start.substr(separator + 1)));
-    result_.entries.push_back({section_, previous_name_, std::string(value)});
+    result_.entries.push_back({section_, previous_name_, value});
   }
 
   void error() {

@@ -6,11 +6,12 @@
 
 namespace zorpcot {
 
-// One "name = value" entry of an INI text, with the section it stands in.
+// One "name = value" entry of an INI text, with the section it stands in. The value is the part
+// of the text read that it is, copied nowhere, since it may be a secret.
 struct IniEntry {
   std::string section;
   std::string name;
-  std::string value;
+  std::string_view value;
 };
 
 // What an INI text holds: its entries in order, and the number of the first line that is
@@ -24,7 +25,8 @@ struct IniText {
 // "name: value" entries with blanks trimmed, whole-line comments starting with ";" or "#",
 // inline comments starting with ";" after a blank, an indented line continuing the previous
 // entry (it gives that name another entry, whole, inline comment included), a UTF-8 byte-order mark
-// ignored, LF or CR LF line ends. Lines after an error are still read.
+// ignored, LF or CR LF line ends. Lines after an error are still read. The entries' values view
+// the text, which must outlive them.
 IniText read_ini(std::string_view text);
 
 }  // namespace zorpcot

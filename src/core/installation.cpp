@@ -7,12 +7,14 @@
 #include "core/ini_reader.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "platform/secrets.h"
 #include "platform/system_paths.h"
 #include "util/host_port.h"
 
 namespace zorpcot {
 namespace {
+
+// The bytes read from the settings file at a time.
+constexpr std::size_t kReadPiece = 1 << 12;
 
 // The settings as read, the limits still texts.
 struct Entries {
@@ -29,13 +31,13 @@ void take_entry(const IniEntry& entry, Entries& entries) {
   entries.keys.insert(key);
   if (key == "company_cuit") installation.company_cuit = entry.value;
   if (key == "origin_cuit") installation.origin_cuit = entry.value;
-  if (key == "default_password") installation.default_password = entry.value;
+  if (key == "default_password") installation.default_password = Secret(entry.value);
   if (key == "test_host") installation.test_host = entry.value;
   if (key == "production_host") installation.production_host = entry.value;
   if (key == "ca_file") installation.ca_file = entry.value;
   if (key == "proxy") installation.proxy = entry.value;
-  if (key == "proxy_user") installation.proxy_user = entry.value;
-  if (key == "proxy_password") installation.proxy_password = entry.value;
+  if (key == "proxy_user") installation.proxy_user = Secret(entry.value);
+  if (key == "proxy_password") installation.proxy_password = Secret(entry.value);
   if (key == "exchange_timeout_seconds") entries.exchange_timeout_seconds = entry.value;
   if (key == "max_reply_mib") entries.max_reply_mib = entry.value;
 }
@@ -69,8 +71,9 @@ InstallationLoad problem(const std::string& notice, const std::string& error_lin
   return InstallationLoad{std::nullopt, InstallationProblem{notice, error_line}};
 }
 
-// The file's text, or the problem when it is missing or cannot be read.
-std::variant<std::string, InstallationLoad> file_text(const std::string& path) {
+// The file's text, which holds the passwords, or the problem when it is missing or cannot be
+// read.
+std::variant<Secret, InstallationLoad> file_text(const std::string& path) {
   if (!is_regular_file(path)) {
     return problem("FALTA ARCHIVO DE CONFIGURACION\r\n" + path,
                    "FALTA ARCHIVO DE CONFIGURACION " + path);
@@ -80,19 +83,17 @@ std::variant<std::string, InstallationLoad> file_text(const std::string& path) {
     return problem("NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION\r\n" + path,
                    "NO SE PUEDE LEER EL ARCHIVO DE CONFIGURACION " + path);
   }
-  std::string text;
-  char buffer[1 << 12];
-  while (const std::size_t count = file.read(buffer, sizeof buffer)) text.append(buffer, count);
+  Secret text;
+  const auto read = [&file](char* into, std::size_t most) { return file.read(into, most); };
+  while (text.append_filled(kReadPiece, read) > 0) {
+  }
   return text;
 }
 
 // Takes the entries of the file's text; the number of its first line that is not INI, or 0.
-// The text holds the passwords: no copy is left behind but the settings' own.
-int take_entries(std::string& text, Entries& entries) {
-  IniText ini = read_ini(text);
+int take_entries(const Secret& text, Entries& entries) {
+  const IniText ini = read_ini(text.reveal());
   for (const IniEntry& entry : ini.entries) take_entry(entry, entries);
-  erase_secret(text);
-  for (IniEntry& entry : ini.entries) erase_secret(entry.value);
   return ini.first_error_line;
 }
 
@@ -170,18 +171,10 @@ std::string installation_path(const Environment& environment, const std::string&
 InstallationLoad load_installation(const std::string& path) {
   Entries entries;
   Installation& installation = entries.installation;
-  // The passwords read are erased from this copy whatever the outcome.
-  const struct Eraser {
-    Installation& installation;
-    ~Eraser() {
-      erase_secret(installation.default_password);
-      erase_secret(installation.proxy_password);
-    }
-  } eraser{installation};
   installation.path = path;
   auto text = file_text(path);
-  if (const auto* unread = std::get_if<InstallationLoad>(&text)) return *unread;
-  if (const int line = take_entries(std::get<std::string>(text), entries); line > 0) {
+  if (auto* unread = std::get_if<InstallationLoad>(&text)) return std::move(*unread);
+  if (const int line = take_entries(std::get<Secret>(text), entries); line > 0) {
     const std::string where = "LINEA " + std::to_string(line) + " DE " + path;
     return problem("ERROR EN ARCHIVO DE CONFIGURACION\r\n" + where,
                    "ERROR EN ARCHIVO DE CONFIGURACION, " + where);
@@ -192,7 +185,7 @@ InstallationLoad load_installation(const std::string& path) {
                      "CONFIGURACION INVALIDA EN " + path + ": " + what);
     }
   }
-  return InstallationLoad{installation, {}};
+  return InstallationLoad{std::move(installation), {}};
 }
 
 }  // namespace zorpcot

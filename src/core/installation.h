@@ -4,21 +4,23 @@
 #include <optional>
 #include <string>
 
+#include "platform/secrets.h"
+
 namespace zorpcot {
 
 class Environment;
 
-// The installation's constants, read once from the settings file.
+// The installation's constants, read once from the settings file; move-only, for its secrets.
 struct Installation {
   std::string company_cuit;            // 11 digits
   std::string origin_cuit;             // 11 digits, written into every shipment
-  std::string default_password;        // secret: never shown, logged or written
+  Secret default_password;             // never shown, logged or written
   std::string test_host;               // "host" or "host:port"
   std::string production_host;         // "host" or "host:port"
   std::string ca_file;                 // optional extra trust anchors (PEM)
   std::string proxy;                   // "", "host:port", or "system" (the user's settings)
-  std::string proxy_user;              // Basic authentication with the proxy when not ""
-  std::string proxy_password;          // secret: never shown, logged or written
+  Secret proxy_user;                   // Basic authentication with the proxy when not empty
+  Secret proxy_password;               // never shown, logged or written
   int exchange_timeout_seconds = 120;  // the whole exchange with the service, connection included
   int max_reply_mib = 64;              // the largest answer body taken, in MiB
   std::string path;                    // the file they were read from

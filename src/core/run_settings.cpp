@@ -19,25 +19,32 @@ bool contained_in(const std::string& a, const std::string& b) {
   return !a.empty() && b.find(a) != std::string::npos;
 }
 
-std::vector<std::string> split_at_commas(const std::string& text) {
+// The text's positions, split at every comma; the password's position is left empty, its text
+// going to password.
+std::vector<std::string> split_at_commas(std::string_view text, Secret& password) {
   std::vector<std::string> positions;
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
-    positions.push_back(text.substr(start, comma - start));
-    if (comma == std::string::npos) return positions;
+    const std::string_view piece = text.substr(start, comma - start);
+    const bool password_position = positions.size() + 1 == number(RunPosition::password);
+    positions.emplace_back(password_position ? std::string_view() : piece);
+    if (password_position) password = Secret(piece);
+    if (comma == std::string_view::npos) return positions;
     start = comma + 1;
   }
 }
 
-// Gives each blank position from 3 on its default; default_password is position 4's.
-void fill_blank_positions(std::vector<std::string>& positions,
-                          const std::string& default_password) {
+// Gives each blank position from 3 on its default, the password default_password.
+void fill_blank_positions(ArgumentSplit& split, std::string_view default_password) {
   for (const RunPositionUse& use : kRunPositionUses) {
     if (use.position <= RunPosition::jurisdiction) continue;  // not filled in: see the table
-    std::string& position = text_at(positions, use.position);
-    if (!is_blank(position)) continue;
-    position = use.position == RunPosition::password ? default_password : use.blank_default;
+    if (use.position == RunPosition::password) {
+      if (is_blank(split.password.reveal())) split.password = Secret(default_password);
+      continue;
+    }
+    std::string& position = text_at(split.positions, use.position);
+    if (is_blank(position)) position = use.blank_default;
   }
 }
 
@@ -58,20 +65,18 @@ void read_start_up_values(const Environment& environment, RunSettings& settings)
   settings.version_title = kVersionTitle;
 }
 
-ArgumentSplit split_run_argument(const std::optional<std::string>& argument,
-                                 const std::string& default_password) {
+ArgumentSplit split_run_argument(std::string_view argument, std::string_view default_password) {
   ArgumentSplit split;
-  const std::string text = argument.value_or("");
-  if (text.empty()) {
+  if (argument.empty()) {
     split.positions = {"/?"};
   } else {
-    split.positions = split_at_commas(text);
+    split.positions = split_at_commas(argument, split.password);
   }
   std::vector<std::string>& positions = split.positions;
   positions.resize(kRunPositions);
   const bool jurisdiction_missing =
-      !text.empty() && is_blank(text_at(positions, RunPosition::jurisdiction));
-  fill_blank_positions(positions, default_password);
+      !argument.empty() && is_blank(text_at(positions, RunPosition::jurisdiction));
+  fill_blank_positions(split, default_password);
   // A substring test kept for older callers: any non-empty piece ("a", "?") asks for help.
   split.asks_help =
       contained_in(upper_case(trimmed(text_at(positions, RunPosition::mode))), "/H|/?|AYUDA");

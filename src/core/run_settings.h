@@ -1,10 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/version.h"
+#include "platform/secrets.h"
 
 namespace zorpcot {
 
@@ -58,20 +59,21 @@ struct RunSettings {
 struct ArgumentSplit {
   enum class Outcome { settings, missing_jurisdiction, help };
   Outcome outcome = Outcome::settings;
-  std::vector<std::string> positions;  // twelve positions, blanks given their defaults
-  bool asks_help = false;              // position 1 asks for the usage notice
+  std::vector<std::string> positions;  // twelve positions, blanks given their defaults, but for
+                                       // the password's, left empty
+  Secret password;         // the password's position as written, or the default when blank
+  bool asks_help = false;  // position 1 asks for the usage notice
 };
 
 // Start-up values: installation defaults, debug flag and version title from the environment.
 void read_start_up_values(const Environment& environment, RunSettings& settings);
 
-// Splits and completes the run argument; absent counts as "". default_password fills
+// Splits and completes the run argument ("" when there is none); default_password fills
 // position 4 when blank.
-ArgumentSplit split_run_argument(const std::optional<std::string>& argument,
-                                 const std::string& default_password);
+ArgumentSplit split_run_argument(std::string_view argument, std::string_view default_password);
 
-// Derives mode, jurisdiction, password, flags, directories, temporary directory and file
-// names from the completed positions.
+// Derives mode, jurisdiction, flags, directories, temporary directory and file names from the
+// completed positions.
 void derive_settings(const std::vector<std::string>& positions, const Environment& environment,
                      RunSettings& settings);
 

@@ -7,24 +7,26 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/secrets.h"
 
 namespace zorpcot {
 
 class Stream;
 struct Endpoint;
 
-// One field of the form: name and value as given (encoded when the body is built).
+// One field of the form: name and value as given (encoded when the body is built), viewed
+// where their owners hold them, since a value may be a secret.
 struct FormField {
-  std::string name;
-  std::string value;
+  std::string_view name;
+  std::string_view value;
 };
 
 // The boundary string: 27 hyphens and the draw as an 11-digit zero-padded number.
 std::string boundary_string(std::uint64_t draw);
 
 // Form encoding: trimmed, space as "+", letters, digits and & , . / ; _ kept, every other byte
-// as "%" and two upper-case hexadecimal digits.
-std::string form_encoded(std::string_view text);
+// as "%" and two upper-case hexadecimal digits; a secret, as the text may be.
+Secret form_encoded(std::string_view text);
 
 // The request body: each field as a part, then the file part (name "file", the base name of the
 // path, "text/plain", the file's bytes and CR LF; empty content when the file cannot be read),
@@ -35,10 +37,6 @@ class MultipartBody {
  public:
   MultipartBody(std::string_view boundary, const std::vector<FormField>& fields,
                 const std::string& file_path);
-  // Erases the form fields' text, which holds the password.
-  ~MultipartBody();
-  MultipartBody(const MultipartBody&) = delete;
-  MultipartBody& operator=(const MultipartBody&) = delete;
 
   // The body's length in bytes.
   std::uint64_t length() const { return before_file_.size() + file_size_ + after_file_.size(); }
@@ -47,7 +45,7 @@ class MultipartBody {
   bool send(Stream& stream);
 
  private:
-  std::string before_file_;  // the field parts and the file part's head
+  Secret before_file_;  // the field parts (the password among them) and the file part's head
   File file_;
   std::uint64_t file_size_ = 0;
   std::string after_file_;  // the CR LF after the file's bytes and the closing delimiter
@@ -55,7 +53,6 @@ class MultipartBody {
 
 // The request line, the header lines and the empty line of the POST to the endpoint's service
 // path (its absolute URL through a proxy without TLS, with the proxy's authorization).
-std::string request_head(const Endpoint& endpoint, std::string_view boundary,
-                         std::uint64_t body_length);
+Secret request_head(const Endpoint& endpoint, std::string_view boundary, std::uint64_t body_length);
 
 }  // namespace zorpcot

@@ -17,11 +17,11 @@ void split_host(const std::string& text, std::string& host, int& port) {
   port = read.port.value_or(port);
 }
 
-// The bytes in base64, in a text reserved up front so that no partial copy is left behind.
-std::string base64(std::string_view bytes) {
+// The bytes in base64.
+Secret base64(std::string_view bytes) {
   static constexpr char kDigits[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string encoded;
+  Secret encoded;
   encoded.reserve((bytes.size() + 2) / 3 * 4);
   for (std::size_t at = 0; at < bytes.size(); at += 3) {
     const std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
@@ -30,14 +30,14 @@ std::string base64(std::string_view bytes) {
       group = group << 8 | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
     }
     for (std::size_t i = 0; i < 4; ++i) {
-      encoded += i <= count ? kDigits[(group >> (18 - 6 * i)) & 0x3F] : '=';
+      encoded.append(i <= count ? kDigits[(group >> (18 - 6 * i)) & 0x3F] : '=');
     }
   }
   return encoded;
 }
 
 // Sets the endpoint's proxy from the settings: none when not set (or "system" and the system
-// names none). The authorization is made in place, so that no copy of it is left behind.
+// names none), with Basic authorization when the settings name a proxy user.
 void set_proxy(const Installation& installation, const Network& network, Endpoint& endpoint) {
   ProxyServer& proxy = endpoint.proxy;
   const std::string setting =
@@ -45,14 +45,11 @@ void set_proxy(const Installation& installation, const Network& network, Endpoin
   if (setting.empty()) return;
   split_host(setting, proxy.host, proxy.port);
   if (installation.proxy_user.empty()) return;
-  std::string credentials;
-  credentials.reserve(installation.proxy_user.size() + 1 + installation.proxy_password.size());
-  credentials.append(installation.proxy_user).append(":").append(installation.proxy_password);
-  std::string token = base64(credentials);
-  erase_secret(credentials);
-  proxy.authorization.reserve(6 + token.size());
-  proxy.authorization.append("Basic ").append(token);
-  erase_secret(token);
+  Secret credentials;
+  credentials.append(installation.proxy_user.reveal()).append(':');
+  credentials.append(installation.proxy_password.reveal());
+  const Secret token = base64(credentials.reveal());
+  proxy.authorization.append("Basic ").append(token.reveal());
 }
 
 }  // namespace

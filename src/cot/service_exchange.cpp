@@ -8,7 +8,6 @@
 #include "platform/connection_failure.h"
 #include "platform/network.h"
 #include "platform/random.h"
-#include "platform/secrets.h"
 #include "util/http_status.h"
 
 namespace zorpcot {
@@ -50,24 +49,16 @@ std::string reply_failure(const Reply& reply, const Endpoint& endpoint,
          std::to_string(kMaxReplyLine / 1024) + " KiB)";
 }
 
-// Sends the request and reads the reply; the copies of the passwords made for the request and
-// the endpoint's proxy authorization are erased once it is sent.
-Reply post_and_read(Stream& stream, Endpoint& endpoint, const std::string& request_path,
-                    const RunSettings& settings, const Installation& installation,
-                    const std::string& password, Platform& platform) {
+// Sends the request; the texts made for it, which hold the password and the proxy's
+// authorization, go when it is sent.
+void post(Stream& stream, const Endpoint& endpoint, const std::string& request_path,
+          const RunSettings& settings, const Secret& password, Platform& platform) {
   const std::string boundary = boundary_string(platform.random.below(kBoundaryDraws));
-  std::vector<FormField> fields = {{"user", settings.company_cuit}, {"password", password}};
-  std::string& password_copy = fields.back().value;
-  {
-    MultipartBody body(boundary, fields, request_path);  // erases its copy when it goes
-    erase_secret(password_copy);
-    std::string head = request_head(endpoint, boundary, body.length());
-    // The outcome of sending is not looked at: the reply, if any, decides.
-    if (stream.send_all(head)) body.send(stream);
-    erase_secret(head);
-    erase_secret(endpoint.proxy.authorization);
-  }
-  return read_reply(stream, static_cast<std::uint64_t>(installation.max_reply_mib) << 20);
+  const std::vector<FormField> fields = {{"user", settings.company_cuit},
+                                         {"password", password.reveal()}};
+  MultipartBody body(boundary, fields, request_path);
+  // The outcome of sending is not looked at: the reply, if any, decides.
+  if (stream.send_all(request_head(endpoint, boundary, body.length()).reveal())) body.send(stream);
 }
 
 }  // namespace
@@ -75,19 +66,21 @@ Reply post_and_read(Stream& stream, Endpoint& endpoint, const std::string& reque
 std::optional<std::string> exchange_request(const std::string& request_path,
                                             const RunSettings& settings,
                                             const Installation& installation,
-                                            const std::string& password, Platform& platform,
+                                            const Secret& password, Platform& platform,
                                             Report& report) {
   Operation op("exchange_request");
   Endpoint endpoint = service_endpoint(installation, settings.mode, platform.network);
   const Timeouts timeouts{kServiceTimeoutMs, installation.exchange_timeout_seconds * 1000};
   Connection connection = platform.network.open(endpoint, timeouts);
   if (!connection.stream) {
-    erase_secret(endpoint.proxy.authorization);
     report_connection_failure(report, connection.error);
     return std::nullopt;
   }
-  Reply reply = post_and_read(*connection.stream, endpoint, request_path, settings, installation,
-                              password, platform);
+  post(*connection.stream, endpoint, request_path, settings, password, platform);
+  // Not kept while the reply is awaited: the request that needed it is sent.
+  endpoint.proxy.authorization = Secret();
+  Reply reply =
+      read_reply(*connection.stream, static_cast<std::uint64_t>(installation.max_reply_mib) << 20);
   connection.stream.reset();  // closes the connection
   const std::string failure = reply_failure(reply, endpoint, installation);
   if (!failure.empty()) {

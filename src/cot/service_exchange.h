@@ -7,6 +7,7 @@
 #include "core/report.h"
 #include "core/run_settings.h"
 #include "platform/platform.h"
+#include "platform/secrets.h"
 
 namespace zorpcot {
 
@@ -21,14 +22,14 @@ inline constexpr int kServiceTimeoutMs = 5000;
 // line over 64 KiB, a body over max_reply_mib) it reports "ERROR DE CONEXION: " + the description
 // (warning unless silent, error-file line always), leaves no answer file and gives nothing.
 // Anything else failing later is not reported: whatever body arrived, possibly empty, is the
-// answer. The copies of the password made for the request, and of the proxy's authorization, are
-// erased once it is sent. A status other than 2xx is reported after the answer file
+// answer. The texts made for the request, which hold the password and the proxy's authorization,
+// are erased once it is sent. A status other than 2xx is reported after the answer file
 // is written: "RESPUESTA DEL SERVICIO: HTTP " + code and reason (warning unless silent,
 // error-file line always); the body is the answer all the same.
 std::optional<std::string> exchange_request(const std::string& request_path,
                                             const RunSettings& settings,
                                             const Installation& installation,
-                                            const std::string& password, Platform& platform,
+                                            const Secret& password, Platform& platform,
                                             Report& report);
 
 }  // namespace zorpcot

@@ -8,6 +8,7 @@
 
 #include "platform/deadline.h"
 #include "platform/files.h"
+#include "platform/secrets.h"
 
 namespace zorpcot {
 
@@ -51,7 +52,7 @@ class Stream {
 struct ProxyServer {
   std::string host;  // name or dotted IPv4 address; "" for none
   int port = 0;
-  std::string authorization;  // the Proxy-Authorization value ("Basic ..."), or ""; a secret
+  Secret authorization;  // the Proxy-Authorization value ("Basic ..."), or empty
   // "host:port", as descriptions name the proxy.
   std::string name() const { return host + ":" + std::to_string(port); }
 };

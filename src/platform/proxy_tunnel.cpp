@@ -37,17 +37,24 @@ std::optional<HttpStatus> final_status(Stream& proxy) {
   }
 }
 
+// The CONNECT request for the endpoint, with the proxy's authorization when there is one.
+Secret tunnel_request(const Endpoint& endpoint) {
+  const std::string target = endpoint.host + ":" + std::to_string(endpoint.port);
+  Secret request;
+  request.append("CONNECT ").append(target).append(" HTTP/1.1\r\nHost: ").append(target);
+  request.append("\r\n");
+  if (!endpoint.proxy.authorization.empty()) {
+    request.append("Proxy-Authorization: ").append(endpoint.proxy.authorization.reveal());
+    request.append("\r\n");
+  }
+  request.append("\r\n");
+  return request;
+}
+
 }  // namespace
 
 std::string open_tunnel(Stream& proxy, const Endpoint& endpoint) {
-  const std::string target = endpoint.host + ":" + std::to_string(endpoint.port);
-  std::string request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
-  if (!endpoint.proxy.authorization.empty()) {
-    request += "Proxy-Authorization: " + endpoint.proxy.authorization + "\r\n";
-  }
-  request += "\r\n";
-  const bool sent = proxy.send_all(request);
-  erase_secret(request);
+  const bool sent = proxy.send_all(tunnel_request(endpoint).reveal());
   const std::optional<HttpStatus> status = sent ? final_status(proxy) : std::nullopt;
   const std::string name = endpoint.proxy.name();
   if (!status) return proxy_failure_description(ProxyFailure::no_answer, name, "");

@@ -20,7 +20,7 @@ MessageCatalogue spanish() {
 // Exactly one argument "--help" or "--version" is a person's request; anything else a run.
 TEST(ConsoleRequest, OnlyALoneHelpOrVersion) {
   struct Case {
-    std::vector<std::string> arguments;
+    std::vector<std::string_view> arguments;
     ConsoleRequest expected;
   };
   const Case cases[] = {

@@ -63,7 +63,7 @@ struct ReprintFixture {
 
   ReprintOutcome reprint(const std::string& argument) {
     test::FakePlatform fake(variables);
-    const ReprintOutcome outcome = zorpcot::reprint(argument, fake.platform, "");
+    const ReprintOutcome outcome = zorpcot::reprint(Secret(argument), fake.platform, "");
     notices = fake.notices.shown;
     return outcome;
   }

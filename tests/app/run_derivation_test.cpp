@@ -47,11 +47,12 @@ TEST(RunDerivation, DerivedOnceForEachKindOfArgument) {
     const MapEnvironment environment(
         std::map<std::string, std::string>{{"ZORPCOT_CONFIG", config}});
 
-    const RunDerivation derived = derive_run(c.argument, environment, "/opt/zorpcot/bin/");
+    const RunDerivation derived =
+        derive_run(Secret(c.argument.value_or("")), environment, "/opt/zorpcot/bin/");
 
     EXPECT_EQ(derived.start, c.start);
     EXPECT_EQ(derived.asks_help, c.asks_help);
-    EXPECT_EQ(derived.password, c.password);
+    EXPECT_EQ(derived.password.reveal(), c.password);
     EXPECT_EQ(derived.settings.company_cuit, c.company_cuit);
     std::string output_file = c.output_file;
     std::replace(output_file.begin(), output_file.end(), '/', kDirectorySeparator);

@@ -31,7 +31,7 @@ struct RunFixture {
 
   RunResult run(const std::optional<std::string>& argument) {
     FakePlatform fake(variables);
-    const RunResult result = zorpcot::run(argument, fake.platform, "");
+    const RunResult result = zorpcot::run(Secret(argument.value_or("")), fake.platform, "");
     notices = fake.notices.shown;
     return result;
   }

@@ -15,7 +15,8 @@ struct Entry {
 
 std::vector<Entry> entries_of(const IniText& ini) {
   std::vector<Entry> entries;
-  for (const IniEntry& e : ini.entries) entries.push_back({e.section, e.name, e.value});
+  for (const IniEntry& e : ini.entries)
+    entries.push_back({e.section, e.name, std::string(e.value)});
   return entries;
 }
 

@@ -16,7 +16,7 @@ TEST(Installation, TheRepositoryExampleLoads) {
   ASSERT_TRUE(loaded.installation) << loaded.problem.notice;
   EXPECT_EQ(loaded.installation->company_cuit, "20111111112");
   EXPECT_EQ(loaded.installation->origin_cuit, "30000000000");
-  EXPECT_EQ(loaded.installation->default_password, "123456");
+  EXPECT_EQ(loaded.installation->default_password.reveal(), "123456");
   EXPECT_EQ(loaded.installation->test_host, "cot.test.arba.gov.ar");
   EXPECT_EQ(loaded.installation->production_host, "cot.arba.gov.ar");
   EXPECT_EQ(loaded.installation->ca_file, "");
@@ -32,7 +32,7 @@ TEST(Installation, OnlyTheInstallationSectionCounts) {
   const auto loaded = load_installation(path);
   ASSERT_TRUE(loaded.installation) << loaded.problem.notice;
   EXPECT_EQ(loaded.installation->company_cuit, "20111111112");
-  EXPECT_EQ(loaded.installation->default_password, "a b;c");
+  EXPECT_EQ(loaded.installation->default_password.reveal(), "a b;c");
   EXPECT_EQ(loaded.installation->path, path);
 }
 
@@ -148,8 +148,8 @@ TEST(Installation, ProxyIsHostAndPortOrSystem) {
     if (c.problem.empty()) {
       ASSERT_TRUE(loaded.installation) << c.proxy << loaded.problem.error_line;
       EXPECT_EQ(loaded.installation->proxy, c.proxy);
-      EXPECT_EQ(loaded.installation->proxy_user, "u");
-      EXPECT_EQ(loaded.installation->proxy_password, "p w");
+      EXPECT_EQ(loaded.installation->proxy_user.reveal(), "u");
+      EXPECT_EQ(loaded.installation->proxy_password.reveal(), "p w");
     } else {
       EXPECT_FALSE(loaded.installation) << c.proxy;
       EXPECT_EQ(loaded.problem.error_line, "CONFIGURACION INVALIDA EN " + path + c.problem);

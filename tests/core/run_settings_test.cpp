@@ -37,21 +37,25 @@ TEST(RunArgument, EarlyEnds) {
       {",", Outcome::missing_jurisdiction},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(split_run_argument(c.argument, "123456").outcome, c.outcome)
+    EXPECT_EQ(split_run_argument(c.argument.value_or(""), "123456").outcome, c.outcome)
         << "argument [" << c.argument.value_or("<absent>") << "]";
   }
 }
 
 TEST(RunArgument, SplitsAtEveryCommaAndFillsDefaults) {
+  // The password's position is held apart from the others, which leave it empty.
   const auto split = split_run_argument("0,B", "123456");
-  const std::vector<std::string> expected = {"0", "B", "",  "123456", "S", "",
-                                             "",  "S", "S", "S",      "N", "cot"};
+  const std::vector<std::string> expected = {"0", "B", "",  "",  "S", "",
+                                             "",  "S", "S", "S", "N", "cot"};
   EXPECT_EQ(split.positions, expected);
+  EXPECT_EQ(split.password.reveal(), "123456");
 
   const auto spaced = split_run_argument(" 1 ,B , x ,  ,N, in , out ,n,,, S ,name,13,14", "pw");
-  const std::vector<std::string> kept = {" 1 ",   "B ", " x ", "pw", "N",   " in ",
-                                         " out ", "n",  "S",   "S",  " S ", "name"};
+  const std::vector<std::string> kept = {" 1 ",   "B ", " x ", "",  "N",   " in ",
+                                         " out ", "n",  "S",   "S", " S ", "name"};
   EXPECT_EQ(spaced.positions, kept);  // nothing trimmed here; positions 13 and 14 ignored
+  EXPECT_EQ(spaced.password.reveal(), "pw");
+  EXPECT_EQ(split_run_argument("0,B,, se cret ,N", "pw").password.reveal(), " se cret ");
 
   EXPECT_EQ(split_run_argument("0,B,", "p").positions.size(), 12u);
 }

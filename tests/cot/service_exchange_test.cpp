@@ -118,7 +118,7 @@ TEST(ServiceExchange, FormEncodingKeepsOnlyTheSafeBytes) {
       {std::string("\xE9\x01\x7F\x80\xFF", 5), "%E9%01%7F%80%FF"},
       {"   ", ""},
   };
-  for (const auto& [text, encoded] : cases) EXPECT_EQ(form_encoded(text), encoded) << text;
+  for (const auto& [text, encoded] : cases) EXPECT_EQ(form_encoded(text).reveal(), encoded) << text;
 }
 
 TEST(ServiceExchange, BoundaryIsTwentySevenHyphensAndElevenDigits) {
@@ -172,31 +172,31 @@ TEST(ServiceExchange, EndpointComesFromTheModeAndTheHostAndProxySettings) {
        "test.example",
        "",
        "10.0.0.1:3128",
-       {"test.example", 80, false, "", {"10.0.0.1", 3128, ""}},
+       {"test.example", 80, false, "", {"10.0.0.1", 3128, {}}},
        "http://test.example" + path},
       {kTest,
        "127.0.0.1:8080",
        "",
        "10.0.0.1:3128",
-       {"127.0.0.1", 8080, false, "", {"10.0.0.1", 3128, ""}},
+       {"127.0.0.1", 8080, false, "", {"10.0.0.1", 3128, {}}},
        "http://127.0.0.1:8080" + path},
       {kProduction,
        "",
        "prod.example",
        "10.0.0.1:3128",
-       {"prod.example", 443, true, "/etc/extra.pem", {"10.0.0.1", 3128, ""}},
+       {"prod.example", 443, true, "/etc/extra.pem", {"10.0.0.1", 3128, {}}},
        path},
       {kTest,
        "test.example",
        "",
        "system",
-       {"test.example", 80, false, "", {"plain.proxy", 8080, ""}},
+       {"test.example", 80, false, "", {"plain.proxy", 8080, {}}},
        "http://test.example" + path},
       {kProduction,
        "",
        "prod.example",
        "system",
-       {"prod.example", 443, true, "/etc/extra.pem", {"secure.proxy", 8443, ""}},
+       {"prod.example", 443, true, "/etc/extra.pem", {"secure.proxy", 8443, {}}},
        path},
   };
   for (const Case& c : cases) {
@@ -211,7 +211,7 @@ TEST(ServiceExchange, EndpointComesFromTheModeAndTheHostAndProxySettings) {
     EXPECT_EQ(endpoint.ca_file, c.endpoint.ca_file) << what;
     EXPECT_EQ(endpoint.proxy.host, c.endpoint.proxy.host) << what;
     EXPECT_EQ(endpoint.proxy.port, c.endpoint.proxy.port) << what;
-    EXPECT_EQ(endpoint.proxy.authorization, "") << what;
+    EXPECT_EQ(endpoint.proxy.authorization.reveal(), "") << what;
     EXPECT_EQ(request_target(endpoint), c.target) << what;
   }
 }
@@ -229,12 +229,11 @@ TEST(ServiceExchange, ProxyUserGivesBasicAuthorization) {
                {"a", "", "Basic YTo="},
                {"ab", "c:d", "Basic YWI6Yzpk"}};
   for (const auto& c : cases) {
-    installation.proxy_user = c.user;
-    installation.proxy_password = c.password;
-    EXPECT_EQ(
-        service_endpoint(installation, ServiceMode::test, SystemProxyNetwork()).proxy.authorization,
-        c.authorization)
-        << c.user;
+    installation.proxy_user = Secret(c.user);
+    installation.proxy_password = Secret(c.password);
+    const Endpoint endpoint =
+        service_endpoint(installation, ServiceMode::test, SystemProxyNetwork());
+    EXPECT_EQ(endpoint.proxy.authorization.reveal(), c.authorization) << c.user;
   }
 }
 

@@ -429,7 +429,7 @@ TEST(InputLimitsInARun, RunEndsWithoutRequestFileOrConnection) {
     test::FakePlatform fake({{"ZORPCOT_CONFIG", test::write_installation(dir)}, {"temp", temp}});
     const std::string problem = with_folder(c.problem, in);
 
-    const RunResult result = run("0,B,,,N," + in + "," + out + ",N", fake.platform, "");
+    const RunResult result = run(Secret("0,B,,,N," + in + "," + out + ",N"), fake.platform, "");
 
     EXPECT_EQ(result.outcome, RunOutcome::input_refused) << problem;
     EXPECT_EQ(fake.notices.shown,

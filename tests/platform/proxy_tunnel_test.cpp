@@ -21,7 +21,7 @@ std::string tunnel_outcome(const std::string& answer) {
   const Endpoint to_proxy{"127.0.0.1", proxy.port(), false, "", {}};
   Connection connection = make_system_network()->open(to_proxy, Timeouts{2000, 120000});
   if (!connection.stream) return "<no connection: " + connection.error + ">";
-  Endpoint service{"cot.example", 443, true, "", {"127.0.0.1", proxy.port(), ""}};
+  Endpoint service{"cot.example", 443, true, "", {"127.0.0.1", proxy.port(), {}}};
   std::string outcome = open_tunnel(*connection.stream, service);
   connection.stream.reset();
   proxy.finish();

@@ -21,8 +21,8 @@ namespace zorpcot::test {
 // error file and the answer file in the folder, the boundary draw 4711, and a small request
 // file named as the service expects.
 struct ServiceRun {
-  explicit ServiceRun(const TempDir& dir, std::string password = "secret")
-      : password(std::move(password)) {
+  explicit ServiceRun(const TempDir& dir, std::string_view password = "secret")
+      : password(password) {
     settings.company_cuit = "20111111112";
     settings.silent = false;
     settings.error_file = dir.file("zorpcoterro.txt");
@@ -45,7 +45,7 @@ struct ServiceRun {
   Platform platform{environment, clock, random, notices, *network, desktop};
   RunSettings settings;
   Installation installation;
-  std::string password;
+  Secret password;
   Report report{notices, settings};
   std::string request_path;
 };

@@ -12,10 +12,6 @@ void protect_process_memory() {
   prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
-void erase_secret(std::string& text) {
-  text.resize(text.capacity());  // the spare capacity may hold older contents
-  explicit_bzero(text.data(), text.size());
-  text.clear();
-}
+void erase_secret_bytes(char* bytes, std::size_t count) { explicit_bzero(bytes, count); }
 
 }  // namespace zorpcot

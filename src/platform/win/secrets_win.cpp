@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <string>
+#include <cstddef>
 
 #include "platform/secrets.h"
 
@@ -10,10 +10,6 @@ namespace zorpcot {
 // reported by the fault handler alone.
 void protect_process_memory() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX); }
 
-void erase_secret(std::string& text) {
-  text.resize(text.capacity());  // the spare capacity may hold older contents
-  SecureZeroMemory(text.data(), text.size());
-  text.clear();
-}
+void erase_secret_bytes(char* bytes, std::size_t count) { SecureZeroMemory(bytes, count); }
 
 }  // namespace zorpcot
