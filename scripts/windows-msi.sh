@@ -19,13 +19,18 @@ guid() {
   sha256sum | cut -c1-32 | sed -E 's/^(.{8})(.{4}).(.{3}).(.{3})(.{12})$/\1-\2-5\3-8\4-\5/'
 }
 
+# wixl and msibuild write the clock's time into the package: a clock frozen at SOURCE_DATE_EPOCH
+# (faketime's "@" form would start there and run on, so a slow build wrote a later second). Run
+# without address randomization: wixl's tables came out in another order now and then with it.
+at_source_date=(setarch --addr-no-randomize env TZ=UTC faketime -f "$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')")
+
 # wixl takes the files by paths relative to the folder it runs in.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ln -s "$stage" "$work/stage"
 cp "$3" "$work/zorpcot-msi-settings.dll"
 "$sign" "$work/zorpcot-msi-settings.dll"
-(cd "$work" && faketime "@$SOURCE_DATE_EPOCH" wixl -a x64 -D Version="$version" \
+(cd "$work" && "${at_source_date[@]}" wixl -a x64 -D Version="$version" \
   -D ProductCode="$(echo "zorpcot product $version" | guid)" -D Stage=stage \
   -D SettingsAction=zorpcot-msi-settings.dll -o msi "$root/cmake/windows/zorpcot.wxs")
 mv "$work/msi" "$msi"
@@ -33,6 +38,6 @@ mv "$work/msi" "$msi"
 package_code=$( (echo "$version"
   cat "$root/cmake/windows/zorpcot.wxs" "$work/zorpcot-msi-settings.dll"
   cd "$stage" && find . -type f | sort | xargs -d '\n' sha256sum --) | guid)
-faketime "@$SOURCE_DATE_EPOCH" msibuild "$msi" -s "zorpcot $version" "zorpcot developers" \
+"${at_source_date[@]}" msibuild "$msi" -s "zorpcot $version" "zorpcot developers" \
   "x64;1033" "{$package_code}"
 "$sign" "$msi"
