@@ -78,8 +78,7 @@ char16_t windows_1252_code_point(char byte) {
   return code < 0xA0 ? 0xFFFD : code;
 }
 
-std::size_t put_windows_1252_as_utf8(char byte, char* out) {
-  const char16_t code = windows_1252_code_point(byte);
+std::size_t put_utf8(char32_t code, char* out) {
   if (code < 0x80) {
     out[0] = static_cast<char>(code);
     return 1;
@@ -89,10 +88,21 @@ std::size_t put_windows_1252_as_utf8(char byte, char* out) {
     out[1] = static_cast<char>(0x80 | (code & 0x3F));
     return 2;
   }
-  out[0] = static_cast<char>(0xE0 | (code >> 12));
-  out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (code & 0x3F));
-  return 3;
+  if (code < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (code >> 12));
+    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (code >> 18));
+  out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (code & 0x3F));
+  return 4;
+}
+
+std::size_t put_windows_1252_as_utf8(char byte, char* out) {
+  return put_utf8(windows_1252_code_point(byte), out);
 }
 
 std::string windows_1252_to_utf8(std::string_view text) {

@@ -17,6 +17,13 @@ char16_t windows_1252_code_point(char byte);
 // The longest UTF-8 form of a Windows-1252 character, in bytes.
 inline constexpr std::size_t kLongestUtf8Character = 3;
 
+// The longest UTF-8 form of any code point, in bytes.
+inline constexpr std::size_t kLongestUtf8 = 4;
+
+// Writes the code point's UTF-8 form to out, which has room for kLongestUtf8 bytes; the count
+// written. Allocates nothing.
+std::size_t put_utf8(char32_t code, char* out);
+
 // Writes the UTF-8 form of the Windows-1252 byte's character to out, which has room for
 // kLongestUtf8Character bytes; the count written. Allocates nothing, so that a fault handler
 // may use it.
